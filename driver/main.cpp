@@ -1,0 +1,3 @@
+#include "driver_main.h"
+
+int main(int argc, char** argv) { return driver_main(argc, argv); }
