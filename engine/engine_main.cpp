@@ -1,2 +1,61 @@
 #include "engine_main.h"
-int engine_main(int, char**) { return 1; }
+
+#include <cstdio>
+#include <string>
+
+#include "messages.h"
+#include "stop.h"
+#include "tarvel1.h"
+
+namespace {
+
+// File names are held in buffers of 200 characters, terminator included.
+constexpr std::size_t k_name_max = 199;
+
+void check_name(const std::string& name) {
+    if (name.size() > k_name_max)
+        engine_stop(msg::name_too_long, static_cast<int>(k_name_max), name.c_str());
+}
+
+// Reads one white-space-delimited word from standard input, of any length.
+bool read_word(std::string& word) {
+    word.clear();
+    int ch;
+    do {
+        ch = std::getchar();
+    } while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f');
+    while (ch != EOF && ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r' && ch != '\v' && ch != '\f') {
+        word.push_back(static_cast<char>(ch));
+        ch = std::getchar();
+    }
+    return !word.empty();
+}
+
+}  // namespace
+
+int engine_main(int argc, char** argv) {
+    std::string master, slave;
+    const bool interactive = argc == 1;
+    if (argc == 3) {
+        master = argv[1];
+        slave = argv[2];
+    } else if (interactive) {
+        std::printf(msg::prompt);
+        std::fflush(stdout);
+        if (!read_word(master) || !read_word(slave)) engine_stop(msg::input_ended);
+    } else {
+        std::printf(msg::argument_error);
+        std::printf(msg::usage, argc > 0 && argv[0] != nullptr ? argv[0] : "Tarvel_core");
+        return 1;
+    }
+    check_name(master);
+    check_name(slave);
+
+    double para = 0, perp = 0;
+    Tarvel1(master.c_str(), slave.c_str(), &para, &perp);
+    if (interactive)
+        std::printf(msg::result_interactive, para, perp);
+    else
+        std::printf(msg::result_two_args, para, perp);
+    return 0;
+}
