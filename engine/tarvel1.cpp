@@ -59,6 +59,9 @@ void compute_pair(const double master[6], const double slave[6], const char* mas
     set_model_parameters(facter_m.v);
     coef_calc21(rho, facter_m.v, data_m.m, data_s.m, para, perp);
     if (!std::isfinite(*para) || !std::isfinite(*perp)) engine_stop(msg::not_a_number);
+    // A zero baseline (the same position twice) is printed as 0, never as -0.
+    *para += 0.0;
+    *perp += 0.0;
 }
 
 void Tarvel1(const char* master_path, const char* slave_path, double* para, double* perp) {

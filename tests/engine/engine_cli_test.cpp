@@ -1,0 +1,143 @@
+// The engine program as a black box: run the built binary in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "files.h"
+#include "process.h"
+
+namespace {
+
+using testsupport::run_program;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+// A master some 690 km up and a slave some 300 m beside it (Earth-fixed, km, km/s).
+const std::string k_master = "7\n -3238.189186\n  4747.472679\n  4115.117812\n  3.823143\n -2.608463\n  6.017730\n";
+const std::string k_slave = "7\n -3238.482318\n  4747.469564\n  4115.234253\n  3.823214\n -2.608254\n  6.017645\n";
+
+struct engine_cli : testing::Test {
+    scratch_dir dir;
+    void SetUp() override {
+        write_file(dir / "m.dat", k_master);
+        write_file(dir / "s.dat", k_slave);
+    }
+    testsupport::run_result run(std::vector<std::string> args, const std::string& input = {}) {
+        return run_program(dir.path(), ENGINE_EXE, std::move(args), input);
+    }
+};
+
+// Two "%f" lines, each a number with six decimals.
+bool is_two_fixed_lines(const std::string& out, double& para, double& perp) {
+    char tail = 0;
+    int used = 0;
+    if (std::sscanf(out.c_str(), "%lf\n%lf\n%n%c", &para, &perp, &used, &tail) != 2) return false;
+    return static_cast<std::size_t>(used) == out.size();
+}
+
+TEST_F(engine_cli, TwoArgumentsPrintTwoLines) {
+    const auto r = run({"m.dat", "s.dat"});
+    EXPECT_EQ(r.exit_code, 0);
+    double para = 0, perp = 0;
+    ASSERT_TRUE(is_two_fixed_lines(r.out, para, perp)) << r.out;
+    EXPECT_EQ(r.out, "0.029867\n-0.311292\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(engine_cli, InteractiveReadsTwoNames) {
+    const auto r = run({}, "m.dat\n  s.dat\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "input file names, master and slave\t\npara2.986701e-02 perp-3.112916e-01\n");
+    const auto ended = run({}, "m.dat\n");
+    EXPECT_EQ(ended.exit_code, 1);
+    EXPECT_EQ(ended.out, "input file names, master and slave\t\ninput ended before two file names were read\n");
+}
+
+TEST_F(engine_cli, WrongArgumentCounts) {
+    for (const auto& args : {std::vector<std::string>{"m.dat"}, std::vector<std::string>{"m.dat", "s.dat", "x"}}) {
+        SCOPED_TRACE(args.size());
+        const auto r = run_program(dir.path(), ENGINE_EXE, args, {}, "Tarvel_core");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, "argument error\nUSAGE% Tarvel_core [master-file slave-file] \n");
+    }
+}
+
+TEST_F(engine_cli, FileFaults) {
+    struct case_ { const char* name; std::string master, slave, out; };
+    const std::string long_name(200, 'n');
+    const case_ cases[] = {
+        {"missing master", "none.dat", "s.dat", "can't open none.dat\n"},
+        {"missing slave", "m.dat", "none.dat", "can't open none.dat\n"},
+        {"both missing: master first", "nm.dat", "ns.dat", "can't open nm.dat\n"},
+        {"five numbers", "five.dat", "s.dat",
+         "invalid scene state file five.dat: six finite numbers expected after line 1\n"},
+        {"a word among the numbers", "word.dat", "s.dat",
+         "invalid scene state file word.dat: six finite numbers expected after line 1\n"},
+        {"not a number", "nan.dat", "s.dat",
+         "invalid scene state file nan.dat: six finite numbers expected after line 1\n"},
+        {"overflowing number", "huge.dat", "s.dat",
+         "invalid scene state file huge.dat: six finite numbers expected after line 1\n"},
+        {"slave faulty after a good master", "m.dat", "five.dat",
+         "invalid scene state file five.dat: six finite numbers expected after line 1\n"},
+        {"a directory", "sub", "s.dat",
+         "invalid scene state file sub: six finite numbers expected after line 1\n"},
+        {"master below the ellipsoid", "deep.dat", "s.dat",
+         "master position of deep.dat is not above the ellipsoid\n"},
+        {"master far out: no slant range", "far.dat", "s.dat",
+         "no slant range at the look angle for the master position of far.dat\n"},
+        {"name of 200 characters", long_name, "s.dat",
+         "file name too long (at most 199 characters): " + long_name + "\n"},
+    };
+    write_file(dir / "five.dat", "7\n1\n2\n3\n4\n5\n");
+    write_file(dir / "word.dat", "7\n-3238.189186\n4747.472679\nabc\n3.8\n-2.6\n6.0\n");
+    write_file(dir / "nan.dat", "7\n-3238.189186\n4747.472679\nnan\n3.8\n-2.6\n6.0\n");
+    write_file(dir / "huge.dat", "7\n-3238.189186\n4747.472679\n1e400\n3.8\n-2.6\n6.0\n");
+    std::filesystem::create_directory(dir / "sub");
+    // About 60 km below the surface at mid latitude.
+    write_file(dir / "deep.dat", "7\n -2792.0\n  4094.0\n  3552.6\n 3.8\n -2.6\n 6.0\n");
+    // Some 100000 km out: the look ray misses the Earth.
+    write_file(dir / "far.dat", "7\n -100000.0\n  0\n  0\n 0\n 3.0\n 0\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run({c.master, c.slave});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(engine_cli, InputLayoutsThatGiveTheSameResult) {
+    struct case_ { const char* name; std::string master; };
+    const case_ cases[] = {
+        {"numbers on two lines", "7\n-3238.189186 4747.472679 4115.117812\n3.823143 -2.608463 6.017730\n"},
+        {"extra blanks and tabs", "7\n\t   -3238.189186\n \n 4747.472679\t4115.117812 3.823143\n\n-2.608463\n6.017730\n"},
+        {"line 1 another beam number", "18\n-3238.189186\n4747.472679\n4115.117812\n3.823143\n-2.608463\n6.017730\n"},
+        {"line 1 empty", "\n-3238.189186\n4747.472679\n4115.117812\n3.823143\n-2.608463\n6.017730\n"},
+        {"line 1 text with numbers in it",
+         "1 2 3 4 5 6 7\n-3238.189186\n4747.472679\n4115.117812\n3.823143\n-2.608463\n6.017730\n"},
+        {"line 1 of 5000 characters",
+         std::string(5000, '9') + "\n-3238.189186\n4747.472679\n4115.117812\n3.823143\n-2.608463\n6.017730\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir / "m2.dat", c.master);
+        const auto r = run({"m2.dat", "s.dat"});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "0.029867\n-0.311292\n");
+    }
+}
+
+TEST_F(engine_cli, IdenticalFilesAndSlaveVelocity) {
+    const auto same = run({"m.dat", "m.dat"});
+    EXPECT_EQ(same.exit_code, 0);
+    EXPECT_EQ(same.out, "0.000000\n0.000000\n");
+    // The slave's velocity lines do not enter the result.
+    write_file(dir / "s2.dat", "7\n -3238.482318\n  4747.469564\n  4115.234253\n 0\n 99\n -5\n");
+    EXPECT_EQ(run({"m.dat", "s2.dat"}).out, "0.029867\n-0.311292\n");
+    // Swapped, the look geometry is the other scene's: not simply negated.
+    const auto swapped = run({"s.dat", "m.dat"});
+    EXPECT_EQ(swapped.exit_code, 0);
+    EXPECT_NE(swapped.out, "-0.029867\n0.311292\n");
+}
+
+}  // namespace
