@@ -1,21 +1,15 @@
 #include "engine_main.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "batch.h"
 #include "messages.h"
 #include "stop.h"
 #include "tarvel1.h"
 
 namespace {
-
-// File names are held in buffers of 200 characters, terminator included.
-constexpr std::size_t k_name_max = 199;
-
-void check_name(const std::string& name) {
-    if (name.size() > k_name_max)
-        engine_stop(msg::name_too_long, static_cast<int>(k_name_max), name.c_str());
-}
 
 // Reads one white-space-delimited word from standard input, of any length.
 bool read_word(std::string& word) {
@@ -36,6 +30,7 @@ bool read_word(std::string& word) {
 int engine_main(int argc, char** argv) {
     std::string master, slave;
     const bool interactive = argc == 1;
+    if (argc == 2 && std::strcmp(argv[1], k_batch_option) == 0) return engine_batch();
     if (argc == 3) {
         master = argv[1];
         slave = argv[2];
@@ -48,14 +43,14 @@ int engine_main(int argc, char** argv) {
         std::printf(msg::usage, argc > 0 && argv[0] != nullptr ? argv[0] : "Tarvel_core");
         return 1;
     }
-    check_name(master);
-    check_name(slave);
+    check_file_name(master.c_str());
+    check_file_name(slave.c_str());
 
     double para = 0, perp = 0;
     Tarvel1(master.c_str(), slave.c_str(), &para, &perp);
     if (interactive)
-        std::printf(msg::result_interactive, para, perp);
+        engine_print(msg::result_interactive, para, perp);
     else
-        std::printf(msg::result_two_args, para, perp);
+        engine_print(msg::result_two_args, para, perp);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tarvel1.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "baseline.h"
 #include "earth.h"
@@ -20,8 +21,6 @@ bool read_scene_state(std::FILE* fp, double values[6]) {
     return true;
 }
 
-namespace {
-
 void read_state_file(const char* path, double values[6]) {
     std::FILE* fp = std::fopen(path, "r");
     if (fp == nullptr) engine_stop(msg::cannot_open, path);
@@ -30,7 +29,10 @@ void read_state_file(const char* path, double values[6]) {
     if (!ok) engine_stop(msg::bad_state_file, path);
 }
 
-}  // namespace
+void check_file_name(const char* name) {
+    if (std::strlen(name) > k_file_name_max)
+        engine_stop(msg::name_too_long, static_cast<int>(k_file_name_max), name);
+}
 
 void compute_pair(const double master[6], const double slave[6], const char* master_name,
                   double* para, double* perp) {

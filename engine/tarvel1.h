@@ -2,6 +2,7 @@
 // parallel and perpendicular baseline (km).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Off-nadir angles (degrees) of the beam table numbers 0..34.
@@ -17,6 +18,15 @@ inline constexpr double k_deg_to_rad = 0.0174532925199433;
 // (position x, y, z in km, Earth-fixed velocity x, y, z in km/s), each skipping
 // white space before it. Returns false unless six finite numbers were read.
 bool read_scene_state(std::FILE* fp, double values[6]);
+
+// Reads a scene state file; stops the engine with a message and status 1 when it
+// cannot be opened or does not hold six finite numbers after line 1.
+void read_state_file(const char* path, double values[6]);
+
+// File names are held in buffers of 200 characters, terminator included: stops
+// the engine with a message for a longer name.
+inline constexpr std::size_t k_file_name_max = 199;
+void check_file_name(const char* name);
 
 // The baselines of a pair from the two states. `master_name` names the master in
 // the messages of a geometry that has no baselines (engine stops, status 1).

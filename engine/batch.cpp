@@ -1,0 +1,80 @@
+#include "batch.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include <unistd.h>
+
+#include "messages.h"
+#include "stop.h"
+#include "tarvel1.h"
+
+namespace {
+
+// Standard input read in large blocks; replies are flushed before the engine
+// waits for more input, so that the client never waits for a reply held back.
+class request_reader {
+public:
+    // Reads bytes up to the next NUL into `field`; false at the end of input.
+    bool next_field(std::string& field) {
+        field.clear();
+        for (;;) {
+            if (pos_ == len_ && !fill()) return false;
+            const char c = buf_[pos_++];
+            if (c == '\0') return true;
+            field.push_back(c);
+        }
+    }
+
+private:
+    bool fill() {
+        std::fflush(stdout);
+        for (;;) {
+            const ssize_t got = ::read(0, buf_.data(), buf_.size());
+            if (got > 0) {
+                pos_ = 0;
+                len_ = static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            return false;
+        }
+    }
+    std::array<char, 1 << 16> buf_{};
+    std::size_t pos_ = 0, len_ = 0;
+};
+
+using state = std::array<double, 6>;
+
+const state& cached_state(std::unordered_map<std::string, state>& cache, const std::string& path) {
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    state values{};
+    read_state_file(path.c_str(), values.data());
+    return cache.emplace(path, values).first->second;
+}
+
+}  // namespace
+
+int engine_batch() {
+    request_reader in;
+    std::unordered_map<std::string, state> cache;
+    std::string master, slave;
+    while (in.next_field(master) && in.next_field(slave)) {
+        frame_begin();
+        check_file_name(master.c_str());
+        check_file_name(slave.c_str());
+        // Master first: when it cannot be read the slave is not tried.
+        const state m = cached_state(cache, master);
+        const state& s = cached_state(cache, slave);
+        double para = 0, perp = 0;
+        compute_pair(m.data(), s.data(), master.c_str(), &para, &perp);
+        engine_print(msg::result_two_args, para, perp);
+        frame_end(0);
+    }
+    std::fflush(stdout);
+    return 0;
+}
