@@ -2,17 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 
 #include "line_io.h"
 #include "settings.h"
 
 namespace {
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using lineio::file_ptr;
 
 // Characters of summary line 1 that hold the date number.
 constexpr std::size_t k_date_chars = 8;

@@ -4,10 +4,17 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace lineio {
+
+// An open C stream, closed when the owner goes out of scope.
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 // A line of these files holds at most this many characters, its newline included.
 inline constexpr std::size_t k_line_max = 255;

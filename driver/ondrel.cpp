@@ -1,7 +1,6 @@
 #include "ondrel.h"
 
 #include <array>
-#include <memory>
 #include <utility>
 
 #include "line_io.h"
@@ -9,10 +8,7 @@
 
 namespace {
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using lineio::file_ptr;
 
 constexpr std::size_t k_fields = 5;
 enum : std::size_t { F_TBLNO = 0, F_MODE = 1, F_POL = 2, F_SCAN = 3, F_NADIR = 4 };

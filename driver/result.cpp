@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "line_io.h"
@@ -12,10 +11,7 @@
 
 namespace {
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using lineio::file_ptr;
 
 // Widths of the tokens of summary line 1: year, month, day, hours, minutes,
 // seconds, milliseconds.

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "compare.h"
 #include "files.h"
+#include "line_io.h"
 #include "pairs_fixture.h"
 
 namespace {
@@ -14,10 +14,7 @@ using pairs_fixture::run_in_child;
 using pairs_fixture::scene;
 using testsupport::scratch_dir;
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using lineio::file_ptr;
 
 file_ptr memory_file(std::string& text) {
     return file_ptr(fmemopen(text.data(), text.size(), "r"));

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "files.h"
+#include "line_io.h"
 #include "ondrel.h"
 #include "pairs_fixture.h"
 
@@ -73,12 +73,8 @@ TEST(OndrelLine, KeyMustEqualFieldOneExactly) {
     }
 }
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::unique_ptr<std::FILE, file_closer> memory_file(std::string& text) {
-    return std::unique_ptr<std::FILE, file_closer>(fmemopen(text.data(), text.size(), "r"));
+lineio::file_ptr memory_file(std::string& text) {
+    return lineio::file_ptr(fmemopen(text.data(), text.size(), "r"));
 }
 
 TEST(OndrelTable, FirstWellFormedEntryWins) {
