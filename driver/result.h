@@ -1,0 +1,73 @@
+// Result table: one row per computed pair, made from the engine's output in the
+// pair log file, the scene summary files of master and slave and the
+// observation mode table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ondrel.h"
+
+namespace msg {
+inline constexpr char result_log_open_fail[] = "ERROR : cannot open result file '%s'\n";
+inline constexpr char result_bad_format[] = "ERROR : invalid file format '%s'\n";
+inline constexpr char result_master_open_fail[] = "ERROR : cannot open master prm file '%s'\n";
+inline constexpr char result_slave_open_fail[] = "ERROR : cannot open slave prm file '%s'\n";
+inline constexpr char result_ondrel_fail[] = "ERROR : cannot get ondrel_table information\n";
+inline constexpr char result_output_open_fail[] = "ERROR : cannot open output file '%s'\n";
+inline constexpr char result_row[] =
+    "%8d, %3d, %5d, %3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, "
+    "%10.2f, %10.2f, %15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s, "
+    "%15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s\n";
+}  // namespace msg
+
+// Longest baseline text taken from a pair log line.
+inline constexpr std::size_t k_baseline_text_max = 11;
+// Lines of a pair log file and of a scene summary file.
+inline constexpr int k_pair_log_lines = 2;
+inline constexpr int k_summary_lines = 12;
+
+// Appends the row of one pair (and, when *count is 1, the header row first) to
+// `result_path`. Reads and then removes the pair log file `log_path`; reads the
+// summary files of `master_id` and `slave_id` and looks both beam table numbers
+// up in the observation mode table. Returns 0; every failure but a missing pair
+// log line prints its message and ends the driver with status 1.
+int PrintResult(const int* count, const std::string& result_path, const std::string& log_path,
+                const std::string& master_id, const std::string& slave_id);
+
+// Readers and formatters over text, free of messages and exits.
+
+// The two baseline texts (km) of a pair log file.
+struct pair_log_values {
+    std::string bpara;
+    std::string bperp;
+    int missing_lines = 0;  // lines of the two that the file does not have
+};
+pair_log_values parse_pair_log(std::string_view text);
+
+// The values of a scene summary file that the result table shows.
+struct scene_summary {
+    std::string year, month, day, hours, minutes, seconds, millis;  // line 1
+    std::string lat;        // line 2, at most 7 characters
+    std::string lon;        // line 3, at most 8 characters
+    std::string path_no;    // line 4
+    std::string tblno;      // line 5
+    std::string direction;  // line 6
+    std::string mode;       // line 8
+    std::string orbit;      // line 9
+    std::string nadir;      // line 10
+    std::string frame;      // line 11
+    std::string yaw;        // line 12, at most 3 characters
+    int lines = 0;          // lines the file has, up to k_summary_lines
+};
+scene_summary parse_scene_summary(std::string_view text);
+
+// The header row with the thirty column titles, newline included.
+std::string result_header_row();
+
+// The data row of one pair, newline included. Baselines are given in km.
+std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
+                            const scene_summary& master, const ondrel_entry& master_mode,
+                            const std::string& slave_id, const scene_summary& slave,
+                            const ondrel_entry& slave_mode);
