@@ -510,6 +510,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const fs::path dir(opt.out_dir);
     std::error_code ec;
     if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) return fail(format(msg::dir_not_empty, opt.out_dir.c_str()));
+    if (!opt.offsets_file.empty()) {
+        // Both as normal absolute paths; "dir/" names the directory itself.
+        const fs::path parent = fs::absolute(fs::path(opt.offsets_file)).lexically_normal().parent_path();
+        if (parent == fs::absolute(dir / "").lexically_normal().parent_path())
+            return fail(format(msg::offsets_inside, opt.offsets_file.c_str()));
+    }
     fs::create_directories(dir, ec);
     if (ec) return fail(format(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
 

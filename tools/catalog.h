@@ -58,6 +58,9 @@ inline constexpr char no_ground[] = "the radar beam of scene %s misses the Earth
 inline constexpr char dir_not_empty[] = "output directory '%s' is not empty";
 inline constexpr char dir_failed[] = "cannot create directory '%s': %s";
 inline constexpr char write_failed[] = "cannot write file '%s'";
+inline constexpr char offsets_inside[] =
+    "the offsets file '%s' must lie outside the output directory, whose every file is read "
+    "as an inventory file";
 inline constexpr char summary_orbit[] =
     "orbit: %d revolutions in %d days, semi-major axis %.3f km, %.3f km above the equator, "
     "inclination %.3f deg\n";
