@@ -544,3 +544,22 @@ TEST(SelectionRuns, HundredThousandTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene file that cannot be written whole ends the run instead of leaving a
+// cut file behind as if it were complete.
+TEST(SelectionRuns, SceneFileThatCannotBeWrittenEndsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    scratch_dir run;
+    fs::create_directory(run / "work");
+    write_file(run / "inventry" / "a.csv", csv({scene(k_id1)}));
+    fs::create_symlink("/dev/full", run / "work" / prm(k_id1));
+    const auto r = run_program(run.path(), SELECTION_RUNNER, {"class=AUTO"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, file_lines({k_a}) + "MESSAGE : Com_Class = AUTO\n" +
+                         "ERROR : cannot write file(28) ./work/" + prm(k_id1) + "\n");
+    EXPECT_EQ(slurp(run / "work" / cmp(k_id1)), summary(k_id1));
+}
+
+}  // namespace
