@@ -1,6 +1,7 @@
 #include "selection.h"
 
 #include "inventory.h"
+#include "params.h"
 #include "scene_files.h"
 #include "settings.h"
 #include "targets.h"
@@ -23,11 +24,6 @@ inline constexpr char file_entry[] = "MESSAGE : inventry file(%d) = %s\n";
 inline constexpr char class_all[] = "MESSAGE : Com_Class = ALL\n";
 inline constexpr char class_m[] = "MESSAGE : Com_Class = M\n";
 inline constexpr char class_auto[] = "MESSAGE : Com_Class = AUTO\n";
-inline constexpr char report_rsp[] = "MESSAGE : RSP         = %s\n";
-inline constexpr char report_center_fram[] = "MESSAGE : Center_Fram = %s\n";
-inline constexpr char report_opr_mode[] = "MESSAGE : Opr_Mode    = %s\n";
-inline constexpr char report_tbl_no[] = "MESSAGE : TBL_No      = %s\n";
-inline constexpr char report_a_d[] = "MESSAGE : A/D         = %s\n";
 inline constexpr char master_not_found[] =
     "ERROR : cannot find scene_id = '%s' in inventry file(s)\n";
 inline constexpr char too_many_targets[] = "ERROR : too much target scenes > %d\n";
@@ -52,23 +48,12 @@ inline constexpr char row_long_path[] =
 
 inline constexpr char direction_ascending[] = "A";
 inline constexpr char direction_descending[] = "D";
-inline constexpr char direction_both[] = "A and D";
 
 struct file_closer {
     void operator()(std::FILE* fp) const { std::fclose(fp); }
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
-void print_settings_report() {
-    const char* direction = direction_both;
-    if (settings.a_d == AD_ASCENDING) direction = direction_ascending;
-    if (settings.a_d == AD_DESCENDING) direction = direction_descending;
-    std::printf(msg::report_rsp, settings.rsp.c_str());
-    std::printf(msg::report_center_fram, settings.center_fram.c_str());
-    std::printf(msg::report_opr_mode, settings.opr_mode.c_str());
-    std::printf(msg::report_tbl_no, settings.tbl_no.c_str());
-    std::printf(msg::report_a_d, direction);
-}
 
 // Ends the run after closing and freeing the inventory file set.
 [[noreturn]] void end_with_set_freed(int status) {
@@ -147,14 +132,14 @@ void start_class() {
     case CLASS_M:
         std::printf(msg::class_m);
         look_up_master();
-        print_settings_report();
+        print_settings_report(settings);
         break;
     case CLASS_AUTO:
         std::printf(msg::class_auto);
         break;
     default:
         std::printf(msg::class_all);
-        print_settings_report();
+        print_settings_report(settings);
         break;
     }
 }
