@@ -10,6 +10,9 @@ command -v make >/dev/null 2>&1 || want+=(make)
 [ -f /usr/include/gtest/gtest.h ] || want+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || want+=(libgmock-dev)
 [ -f /usr/include/GeographicLib/Geocentric.hpp ] || want+=(libgeographiclib-dev)
+[ -f /usr/include/expat.h ] || want+=(libexpat1-dev)
+[ -f /usr/include/zlib.h ] || want+=(zlib1g-dev)
+command -v rsvg-convert >/dev/null 2>&1 || want+=(librsvg2-bin)
 for extra in "$@"; do
   case "$extra" in
     benchmark) [ -f /usr/include/benchmark/benchmark.h ] || want+=(libbenchmark-dev) ;;

@@ -1,0 +1,57 @@
+// Every message text of the baseline plot and export program.
+#pragma once
+
+namespace msg {
+// Command line.
+inline constexpr char usage[] =
+    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--out DIR] [result-file]\n";
+inline constexpr char unknown_option[] = "ERROR : unknown option '%s'\n";
+inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
+inline constexpr char bad_limit[] = "ERROR : invalid value '%s' for %s (a number of at least 0 expected)\n";
+inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
+
+// Reading the result table. The first line names the file and the line; the rest
+// are the details that follow it.
+inline constexpr char cannot_open[] = "ERROR : cannot open result file '%s'\n";
+inline constexpr char not_a_table[] = "ERROR : '%s' line %zu: not a result table: %s\n";
+inline constexpr char header_expected[] =
+    "the header row with the thirty column titles is expected";
+inline constexpr char header_title[] = "column %zu of the header is '%s', '%s' expected";
+inline constexpr char field_count[] = "%zu fields found, 30 expected";
+inline constexpr char line_too_long[] = "the line is longer than %zu characters";
+inline constexpr char not_an_integer[] = "column %zu (%s): '%s' is not an integer";
+inline constexpr char not_a_number[] = "column %zu (%s): '%s' is not a finite number";
+inline constexpr char not_a_time[] =
+    "column %zu (%s): '%s' is not a time DD/MM/YYYY_hh:mm:ss.fff";
+inline constexpr char empty_text[] = "column %zu (%s) is empty";
+inline constexpr char bad_text[] = "column %zu (%s): '%s' holds a character that is not printable ASCII";
+inline constexpr char time_conflict[] =
+    "scene %s is dated %s here but %s on line %zu";
+
+// Progress and results.
+inline constexpr char read_pairs[] = "MESSAGE : %zu pairs read from '%s'\n";
+inline constexpr char empty_table[] = "MESSAGE : the result table '%s' holds no pairs\n";
+inline constexpr char wrote_plot[] =
+    "MESSAGE : plot '%s' : %zu scenes, %zu of %zu pairs shown\n";
+inline constexpr char wrote_export[] = "MESSAGE : export '%s'\n";
+inline constexpr char left_out[] =
+    "WARNING : track %s : %zu scenes not joined to the reference scene %s are left out of the plot\n";
+inline constexpr char cannot_create_dir[] = "ERROR : cannot create output directory '%s'\n";
+inline constexpr char cannot_write[] = "ERROR : cannot write file '%s'\n";
+
+// Texts inside the plot.
+inline constexpr char plot_title[] = "Track: path %d, %s, frame %d";
+inline constexpr char x_axis_title[] = "Acquisition date";
+inline constexpr char y_axis_title[] = "Perpendicular baseline to %s (m)";
+inline constexpr char legend_reference[] = "Reference scene: %s";
+inline constexpr char legend_scenes[] = "Scenes: %zu";
+inline constexpr char legend_pairs[] = "Pairs shown: %zu of %zu";
+inline constexpr char legend_max_days[] = "Max temporal baseline: %s days";
+inline constexpr char legend_max_bperp[] = "Max perpendicular baseline: %s m";
+inline constexpr char legend_no_max_days[] = "Max temporal baseline: none";
+inline constexpr char legend_no_max_bperp[] = "Max perpendicular baseline: none";
+inline constexpr char legend_left_out[] = "Not joined to the reference, left out: %zu";
+inline constexpr char scene_title[] = "%s %s, %+.2f m";
+inline constexpr char reference_title[] = "%s %s, reference";
+inline constexpr char pair_title[] = "%s - %s: %ld days, Bperp %.2f m (row %s)";
+}  // namespace msg

@@ -1,0 +1,34 @@
+// Entry of the baseline plot and export program:
+//   Tarvel_plot [--max-days N] [--max-bperp M] [--out DIR] [result-file]
+// reads the result table (by default ./result.txt) and writes into DIR (by default
+// the current directory) one SVG plot per track, <track>.svg, and the export
+// pairs.csv and pairs.json.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "track_model.h"
+
+namespace plot {
+
+inline constexpr char k_default_result[] = "./result.txt";
+inline constexpr char k_default_out[] = ".";
+inline constexpr char k_csv_name[] = "pairs.csv";
+inline constexpr char k_json_name[] = "pairs.json";
+
+struct options {
+    plot_limits limits;
+    std::string out_dir = k_default_out;
+    std::string result_path = k_default_result;
+};
+
+enum class args_status { run, help, error };
+
+// Reads the arguments after the program name; on error `problem` holds the message
+// line to print before the usage text.
+args_status parse_args(const std::vector<std::string>& args, options& opt, std::string& problem);
+
+}  // namespace plot
+
+int plot_main(int argc, char** argv);

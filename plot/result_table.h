@@ -1,0 +1,60 @@
+// The result table as the pair search driver writes it: a header row of thirty
+// titles, then one row per pair; fields are separated by commas and padded with
+// blanks. Reading ignores the padding and checks the structure.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates.h"
+
+namespace plot {
+
+inline constexpr std::size_t k_column_count = 30;
+// Longest line accepted; a row of the table is some 300 characters.
+inline constexpr std::size_t k_line_max = 4096;
+
+// The column titles of the header row, in order.
+extern const std::array<const char*, k_column_count> k_titles;
+
+// The observation details of one scene of a pair (columns 9 to 19 for the master,
+// 20 to 30 for the slave, and its time from column 5 or 6).
+struct scene_info {
+    std::string id;
+    obs_time time;
+    double lat = 0, lon = 0;
+    std::string orb;
+    int tbl = 0;
+    std::string mode, pol;
+    double nadir = 0;
+    std::string scan, burst, yaw;
+};
+
+// One data row.
+struct pair_row {
+    std::size_t line = 0;     // line number in the file, from 1
+    int no = 0;               // pair number
+    int rsp = 0;              // master path number
+    int frame = 0;            // master centre frame number
+    std::string direction;    // master orbit direction
+    double bpara_m = 0;       // parallel baseline (m)
+    double bperp_m = 0;       // perpendicular baseline, master relative to slave (m)
+    scene_info master, slave;
+};
+
+struct read_status {
+    bool ok = true;
+    std::size_t line = 0;     // the offending line, from 1
+    std::string detail;       // what is wrong with it
+};
+
+// Reads a whole result table from its text. An empty text (the driver leaves the
+// result file empty when it forms no pair), a header row alone, and blank lines are
+// accepted. A scene that appears on several rows must have the same time on all of
+// them.
+read_status parse_result_table(std::string_view text, std::vector<pair_row>& rows);
+
+}  // namespace plot

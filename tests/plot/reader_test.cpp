@@ -1,0 +1,180 @@
+// Reading the result table: padding ignored, structure checked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "result_table.h"
+#include "table_text.h"
+
+namespace {
+
+using plot::pair_row;
+using plot::parse_result_table;
+using tabletext::k_header;
+using tabletext::row;
+
+const std::string k_row1 = row({1, "SCNB", "2020-02-20", "SCNA", "2020-01-05", 351.58});
+const std::string k_row2 = row({2, "SCNC", "2020-04-06 01:02:03.004", "SCNA", "2020-01-05", -419.16});
+
+TEST(ResultTableReader, ReadsEveryColumnOfTheFixture) {
+    std::vector<pair_row> rows;
+    const auto st = parse_result_table(testsupport::slurp(PLOT_DATA_DIR "/sample_result.txt"), rows);
+    ASSERT_TRUE(st.ok) << st.line << ": " << st.detail;
+    ASSERT_EQ(rows.size(), 8u);
+    const pair_row& r = rows[6];  // line 8 of the file
+    EXPECT_EQ(r.line, 8u);
+    EXPECT_EQ(r.no, 7);
+    EXPECT_EQ(r.rsp, 410);
+    EXPECT_EQ(r.frame, 2950);
+    EXPECT_EQ(r.direction, "D");
+    EXPECT_EQ(r.master.time, (plot::obs_time{2021, 3, 10, 2, 11, 5, 90}));
+    EXPECT_EQ(r.slave.time, (plot::obs_time{2021, 3, 10, 2, 11, 43, 660}));
+    EXPECT_DOUBLE_EQ(r.bpara_m, -0.0);
+    EXPECT_DOUBLE_EQ(r.bperp_m, -12.35);
+    EXPECT_EQ(r.master.id, "ODLD301429500");
+    EXPECT_DOUBLE_EQ(r.master.lat, -33.857);
+    EXPECT_DOUBLE_EQ(r.master.lon, -70.655);
+    EXPECT_EQ(r.master.orb, "P");
+    EXPECT_EQ(r.master.tbl, 3);
+    EXPECT_EQ(r.master.mode, "FBD");
+    EXPECT_EQ(r.master.pol, "HH+HV");
+    EXPECT_DOUBLE_EQ(r.master.nadir, 21.5);
+    EXPECT_EQ(r.master.scan, "*");
+    EXPECT_EQ(r.master.burst, "*******");
+    EXPECT_EQ(r.master.yaw, "N");
+    EXPECT_EQ(r.slave.id, "ODLD301429500B");
+    EXPECT_DOUBLE_EQ(r.slave.lat, -33.861);
+    // A scene id longer than its column widens the row (line 5).
+    EXPECT_EQ(rows[3].master.id, "ODLA222510680-X27");
+    EXPECT_EQ(rows[3].master.burst, "120Mbps");
+}
+
+TEST(ResultTableReader, AcceptsAnyPaddingAndEmptyTables) {
+    // The same row squeezed to no padding, and with blanks, tabs and CRLF added.
+    std::string squeezed;
+    for (const char c : k_row1)
+        if (c != ' ') squeezed += c;
+    std::string loose;
+    for (const char c : k_row1) loose += c == ',' ? std::string(" \t ,  ") : std::string(1, c);
+    loose.insert(loose.size() - 1, "\r");
+
+    struct case_ { const char* name; std::string text; std::size_t rows; };
+    const case_ cases[] = {
+        {"as written", k_header + k_row1 + k_row2, 2},
+        {"no padding", k_header + squeezed, 1},
+        {"extra blanks and CRLF", k_header + loose, 1},
+        {"no final newline", k_header + k_row1.substr(0, k_row1.size() - 1), 1},
+        {"blank lines", "\n" + k_header + "\n  \n" + k_row1 + "\n", 1},
+        {"header only", k_header, 0},
+        {"empty file (a run without pairs)", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<pair_row> rows;
+        const auto st = parse_result_table(c.text, rows);
+        ASSERT_TRUE(st.ok) << st.line << ": " << st.detail;
+        ASSERT_EQ(rows.size(), c.rows);
+        if (c.rows > 0) {
+            EXPECT_EQ(rows[0].master.id, "SCNB");
+            EXPECT_EQ(rows[0].slave.id, "SCNA");
+            EXPECT_DOUBLE_EQ(rows[0].bperp_m, 351.58);
+            EXPECT_EQ(rows[0].master.time, (plot::obs_time{2020, 2, 20, 13, 42, 17, 215}));
+        }
+    }
+}
+
+// Replaces the n-th comma-separated field (from 1) of a row.
+std::string with_field(const std::string& line, std::size_t n, const std::string& value) {
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i < n; ++i) begin = line.find(',', begin) + 1;
+    const std::size_t end = std::min(line.find(',', begin), line.size() - 1);
+    return line.substr(0, begin) + " " + value + line.substr(end);
+}
+
+TEST(ResultTableReader, RefusesWhatIsNotAResultTable) {
+    std::string bad_title = k_header;
+    bad_title.replace(bad_title.find("Bperp"), 5, "Bperq");
+    const std::string long_line = k_row1.substr(0, k_row1.size() - 1) + std::string(5000, ' ') + "\n";
+
+    struct case_ { const char* name; std::string text; std::size_t line; std::string detail; };
+    const case_ cases[] = {
+        {"rows without header", k_row1, 1, "the header row with the thirty column titles is expected"},
+        {"inventory CSV", "SCNID,SCN_CDATE,SCN_CTIME\nA,2020-01-01,00:00:00.000\n", 1,
+         "the header row with the thirty column titles is expected"},
+        {"wrong title", bad_title, 1, "column 8 of the header is 'Bperq', 'Bperp' expected"},
+        {"29 fields", k_header + k_row1.substr(0, k_row1.rfind(',')) + "\n", 2, "29 fields found, 30 expected"},
+        {"31 fields", k_header + k_row1.substr(0, k_row1.size() - 1) + ", x\n", 2, "31 fields found, 30 expected"},
+        {"blank data line with commas", k_header + ", , ,\n", 2, "4 fields found, 30 expected"},
+        {"pair number", k_header + with_field(k_row1, 1, "1a"), 2, "column 1 (No): '1a' is not an integer"},
+        {"empty frame", k_header + with_field(k_row1, 3, ""), 2, "column 3 (Frame): '' is not an integer"},
+        {"Bperp text", k_header + with_field(k_row1, 8, "abc"), 2, "column 8 (Bperp): 'abc' is not a finite number"},
+        {"Bperp nan", k_header + with_field(k_row1, 8, "nan"), 2, "column 8 (Bperp): 'nan' is not a finite number"},
+        {"slave lon inf", k_header + with_field(k_row1, 22, "-inf"), 2, "column 22 (Lon): '-inf' is not a finite number"},
+        {"31 February", k_header + with_field(k_row1, 5, "31/02/2020_13:42:17.215"), 2,
+         "column 5 (Master_Observation_Time): '31/02/2020_13:42:17.215' is not a time DD/MM/YYYY_hh:mm:ss.fff"},
+        {"ISO date", k_header + with_field(k_row1, 6, "2020-01-05T13:42:17.215"), 2,
+         "column 6 (Slave_Observation_Time): '2020-01-05T13:42:17.215' is not a time DD/MM/YYYY_hh:mm:ss.fff"},
+        {"hour 24", k_header + with_field(k_row1, 6, "05/01/2020_24:00:00.000"), 2,
+         "column 6 (Slave_Observation_Time): '05/01/2020_24:00:00.000' is not a time DD/MM/YYYY_hh:mm:ss.fff"},
+        {"empty master id", k_header + with_field(k_row1, 9, ""), 2, "column 9 (Master_SceneID) is empty"},
+        {"control character", k_header + with_field(k_row1, 20, "AB\x01"), 2,
+         "column 20 (Slave_SceneID): 'AB?' holds a character that is not printable ASCII"},
+        {"over-long line", k_header + long_line, 2, "the line is longer than 4096 characters"},
+        {"one scene, two times", k_header + k_row1 + row({2, "SCNC", "2020-04-06", "SCNA", "2020-01-06", 1.0}), 3,
+         "scene SCNA is dated 2020-01-06T13:42:17.215 here but 2020-01-05T13:42:17.215 on line 2"},
+        {"second header", k_header + k_row1 + k_header, 3, "column 1 (No): 'No' is not an integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<pair_row> rows;
+        const auto st = parse_result_table(c.text, rows);
+        EXPECT_FALSE(st.ok);
+        EXPECT_EQ(st.line, c.line);
+        EXPECT_EQ(st.detail, c.detail);
+    }
+}
+
+TEST(ObservationTime, ReadsTheTableTimeAndChecksTheCalendar) {
+    struct case_ { const char* text; bool ok; plot::obs_time t; };
+    const case_ cases[] = {
+        {"20/02/2020_13:42:19.874", true, {2020, 2, 20, 13, 42, 19, 874}},
+        {"29/02/2020_00:00:00.000", true, {2020, 2, 29, 0, 0, 0, 0}},      // leap year
+        {"31/12/1999_23:59:60.999", true, {1999, 12, 31, 23, 59, 60, 999}},  // leap second
+        {" 5/ 1/2020_ 3: 4: 5.006", true, {2020, 1, 5, 3, 4, 5, 6}},          // padded parts
+        {"29/02/2100_00:00:00.000", false, {}},  // 2100 is not a leap year
+        {"00/01/2020_00:00:00.000", false, {}},
+        {"01/13/2020_00:00:00.000", false, {}},
+        {"01/01/2020_00:60:00.000", false, {}},
+        {"01/01/20_00:00:00.000", false, {}},     // two-digit year
+        {"01/01/2020_00:00:00.00", false, {}},    // two-digit milliseconds
+        {"01/01/2020_00:00:00", false, {}},
+        {"01/01/2020 00:00:00.000", false, {}},
+        {"1a/01/2020_00:00:00.000", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        plot::obs_time t;
+        EXPECT_EQ(plot::parse_obs_time(c.text, t), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(t, c.t);
+        }
+    }
+}
+
+TEST(ObservationTime, DayNumbersAndIsoText) {
+    EXPECT_EQ(plot::days_from_civil(1970, 1, 1), 0);
+    EXPECT_EQ(plot::days_from_civil(2000, 3, 1) - plot::days_from_civil(2000, 2, 28), 2);  // 29 Feb 2000
+    EXPECT_EQ(plot::days_from_civil(2021, 1, 1) - plot::days_from_civil(2020, 1, 1), 366);
+    EXPECT_EQ(plot::days_from_civil(1969, 12, 31), -1);
+    for (const long d : {-800000L, -1L, 0L, 18262L, 60000L}) {  // round trip
+        int y = 0, m = 0, day = 0;
+        plot::civil_from_days(d, y, m, day);
+        EXPECT_EQ(plot::days_from_civil(y, m, day), d);
+    }
+    EXPECT_EQ(plot::iso_8601({2021, 3, 10, 2, 11, 5, 90}), "2021-03-10T02:11:05.090");
+}
+
+}  // namespace
