@@ -55,7 +55,7 @@ std::string pair_command(const std::string& master_id, const std::string& slave_
 
 }  // namespace
 
-void run_pairs(const std::string& result_file) {
+void run_pairs_plain(const std::string& result_file) {
     const int targets = std::clamp(target_scene_num, 0, static_cast<int>(target_scene.size()));
     const auto id = [](int i) -> const std::string& {
         return target_scene[static_cast<std::size_t>(i)];

@@ -167,7 +167,7 @@ namespace {
 bool load_summary(const std::string& path, scene_summary& out) {
     const file_ptr f(std::fopen(path.c_str(), "r"));
     if (!f) return false;
-    out = parse_scene_summary(read_head_lines(f.get(), k_summary_lines));
+    out = read_scene_summary(f.get());
     // A summary file is always written whole; a short one is reported, and its
     // missing values show as empty.
     if (out.lines < k_summary_lines) std::printf(msg::result_bad_format, path.c_str());
@@ -185,6 +185,14 @@ ondrel_entry lookup_mode(const scene_summary& s) {
 
 }  // namespace
 
+pair_log_values read_pair_log(std::FILE* in) {
+    return parse_pair_log(read_head_lines(in, k_pair_log_lines));
+}
+
+scene_summary read_scene_summary(std::FILE* in) {
+    return parse_scene_summary(read_head_lines(in, k_summary_lines));
+}
+
 int PrintResult(const int* count, const std::string& result_path, const std::string& log_path,
                 const std::string& master_id, const std::string& slave_id) {
     pair_log_values log;
@@ -194,7 +202,7 @@ int PrintResult(const int* count, const std::string& result_path, const std::str
             std::printf(msg::result_log_open_fail, log_path.c_str());
             driver_exit(1);
         }
-        log = parse_pair_log(read_head_lines(f.get(), k_pair_log_lines));
+        log = read_pair_log(f.get());
     }
     for (int i = 0; i < log.missing_lines; ++i) std::printf(msg::result_bad_format, log_path.c_str());
     std::remove(log_path.c_str());

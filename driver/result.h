@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ struct pair_log_values {
     int missing_lines = 0;  // lines of the two that the file does not have
 };
 pair_log_values parse_pair_log(std::string_view text);
+// A pair log file read as the result table reads it.
+pair_log_values read_pair_log(std::FILE* in);
 
 // The values of a scene summary file that the result table shows.
 struct scene_summary {
@@ -62,6 +65,8 @@ struct scene_summary {
     int lines = 0;          // lines the file has, up to k_summary_lines
 };
 scene_summary parse_scene_summary(std::string_view text);
+// A scene summary file read as the result table reads it.
+scene_summary read_scene_summary(std::FILE* in);
 
 // The header row with the thirty column titles, newline included.
 std::string result_header_row();

@@ -274,12 +274,14 @@ void scan_row(const inventory_row& row) {
 
     file_ptr summary = create_scene_file(summary_path);
     file_ptr state = create_scene_file(state_path);
-    write_scene_file(std::move(summary), scene_summary_text(*date, *time, *values), summary_path);
+    const std::string summary_text = scene_summary_text(*date, *time, *values);
+    write_scene_file(std::move(summary), summary_text, summary_path);
     write_scene_file(std::move(state), scene_state_text(*values), state_path);
 
     try {
         target_scene.resize(static_cast<std::size_t>(target_scene_num));
         target_scene.push_back(id_text);
+        remember_target(target_scene_num, summary_text);
     } catch (const std::bad_alloc&) {
         std::printf(msg::malloc_error);
         end_with_set_freed(1);
@@ -292,6 +294,7 @@ void scan_row(const inventory_row& row) {
 
 void scan_inventory() {
     target_scene.clear();
+    forget_targets();
     target_scene_num = 0;
     master_index = -1;
 

@@ -15,3 +15,9 @@ extern int master_index;
 
 // Frees every scene id of the table; the count is kept. Returns 0.
 int target_clear();
+
+// Keeps in memory what the pair runs need of target `index` (the one just added),
+// taken from the text of its scene summary file.
+void remember_target(int index, const std::string& summary_text);
+// Forgets every remembered target.
+void forget_targets();

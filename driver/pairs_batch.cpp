@@ -1,0 +1,317 @@
+// The pair runs from memory: targets grouped by track, one engine process in
+// batch mode for every pair, the result table written in large blocks. What a
+// user sees (standard output, the result table, the files left in ./work) is
+// byte for byte what the one-process-per-pair way gives, failures included.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "batch_engine.h"
+#include "engine_run.h"
+#include "line_io.h"
+#include "ondrel.h"
+#include "pairs.h"
+#include "result.h"
+#include "settings.h"
+#include "target_memory.h"
+#include "targets.h"
+
+bool plain_pair_runs = false;
+
+namespace {
+
+namespace text {
+constexpr char count[] = "MESSAGE : target scene count = %d\n";
+constexpr char cmd[] = "MESSAGE : cmd=%s\n";
+constexpr char calc[] = "MESSAGE : Calc distance : %s - %s\n";
+constexpr char exec_fail[] = "ERROR : execution '%s' is failed\n";
+constexpr char finished[] = "MESSAGE : finished\n";
+}  // namespace text
+
+// Requests in flight at once: their replies (a few dozen bytes each) always fit
+// the pipe, so the engine never waits on the driver while the driver writes.
+constexpr std::size_t k_window = 256;
+// The result table is written in blocks of about this size.
+constexpr std::size_t k_block = 1 << 20;
+
+__attribute__((format(printf, 2, 3))) void append(std::string& out, const char* fmt, ...) {
+    char small[512];
+    std::va_list args;
+    va_start(args, fmt);
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, fmt, args);
+    va_end(args);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof small) {
+        out.append(small, static_cast<std::size_t>(n));
+    } else if (n > 0) {
+        const std::size_t old = out.size();
+        out.resize(old + static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(out.data() + old, static_cast<std::size_t>(n) + 1, fmt, again);
+        out.resize(old + static_cast<std::size_t>(n));
+    }
+    va_end(again);
+}
+
+// Standard output and the result table, collected and written together. Each
+// row remembers how much standard output came before it, so that a row that
+// cannot be written ends the run with exactly the messages of the one-at-a-time
+// way: those up to that row's pair, then the write failure.
+class run_output {
+public:
+    explicit run_output(const std::string& result_path) : path_(result_path) {}
+    ~run_output() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    std::string& out() { return out_; }
+
+    void add_row(const std::string& row) {
+        if (fd_ < 0) {
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            if (fd_ < 0) fail_output();
+        }
+        rows_ += row;
+        marks_.push_back({rows_.size(), out_.size()});
+        if (rows_.size() >= k_block) commit();
+    }
+
+    // Writes what was collected.
+    void commit() {
+        std::size_t done = 0;
+        while (done < rows_.size()) {
+            const ssize_t n = ::write(fd_, rows_.data() + done, rows_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                // The first row not written whole: its messages stand, then the failure.
+                for (const mark& m : marks_) {
+                    if (m.row_end > done) {
+                        out_.resize(m.out_end);
+                        break;
+                    }
+                }
+                fail_output();
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        rows_.clear();
+        marks_.clear();
+        flush_out();
+    }
+
+    // Writes what was collected and ends the driver with `status`.
+    [[noreturn]] void end(int status) {
+        commit();
+        driver_exit(status);
+    }
+
+private:
+    struct mark {
+        std::size_t row_end;  // end of the row in rows_
+        std::size_t out_end;  // end of the messages before it in out_
+    };
+
+    void flush_out() {
+        std::fwrite(out_.data(), 1, out_.size(), stdout);
+        std::fflush(stdout);
+        out_.clear();
+    }
+
+    [[noreturn]] void fail_output() {
+        append(out_, msg::result_output_open_fail, path_.c_str());
+        flush_out();
+        driver_exit(1);
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    std::string out_, rows_;
+    std::vector<mark> marks_;
+};
+
+// Observation modes by beam table number: each number is looked up in the table
+// once, the first time a row needs it.
+class mode_cache {
+public:
+    explicit mode_cache(run_output& output) : output_(output) {}
+    const ondrel_entry& get(const std::string& tblno) {
+        auto it = known_.find(tblno);
+        if (it != known_.end()) return it->second;
+        output_.commit();  // the table reader prints its own messages
+        ondrel_entry e;
+        if (ReadOndrelTable(tblno, e.pol, e.nadir, e.scan, e.rate) != 0) {
+            std::printf(msg::result_ondrel_fail);
+            driver_exit(1);
+        }
+        return known_.emplace(tblno, std::move(e)).first->second;
+    }
+
+private:
+    run_output& output_;
+    std::map<std::string, ondrel_entry> known_;
+};
+
+struct pair_ref {
+    int master;  // target index of the master
+    int slave;   // target index of the slave
+};
+
+class pair_runner {
+public:
+    pair_runner(const std::string& result_file, const std::string* master_name)
+        : output_(result_file), modes_(output_), master_name_(master_name) {}
+
+    void add(int master, int slave) {
+        if (!engine_.started() && !start_engine(master, slave)) return;
+        engine_.queue(state_path(master), state_path(slave));
+        in_flight_.push_back({master, slave});
+        if (in_flight_.size() >= k_window) {
+            engine_.flush();
+            complete_one();
+        }
+    }
+
+    [[noreturn]] void finish() {
+        engine_.flush();
+        while (!in_flight_.empty()) complete_one();
+        output_.commit();
+        engine_.finish();
+        for (int i = 0; i < target_scene_num; ++i) {
+            std::remove(scene_file_path(id(i), "_cmp.dat").c_str());
+            std::remove(scene_file_path(id(i), "_prm.dat").c_str());
+        }
+        std::remove(INVENTRY_LIST);
+        output_.out() += text::finished;
+        output_.end(0);
+    }
+
+private:
+    const std::string& id(int i) const { return target_scene[static_cast<std::size_t>(i)]; }
+    // In class M the master is named by the Scene_ID setting.
+    const std::string& master_id(int i) const { return master_name_ ? *master_name_ : id(i); }
+    std::string state_path(int i) const { return scene_file_path(id(i), "_prm.dat"); }
+    std::string log_path(const pair_ref& p) const {
+        return std::string(work_dir) + DELIMETER_CHAR + master_id(p.master) + "-" + id(p.slave) + ".log";
+    }
+
+    void announce(const pair_ref& p, const std::string& log) {
+        if (master_name_) {
+            append(output_.out(), text::cmd,
+                   engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
+        }
+        append(output_.out(), text::calc, master_id(p.master).c_str(), id(p.slave).c_str());
+    }
+
+    // A failed engine run: the pair log holds what the engine printed for the
+    // pair, the run ends with the message naming the pair's command.
+    [[noreturn]] void engine_failed(const pair_ref& p, const std::string& log, const std::string& printed) {
+        {
+            std::ofstream f(log, std::ios::binary | std::ios::trunc);
+            f << printed;
+        }
+        output_.commit();
+        append(output_.out(), text::exec_fail,
+               engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
+        target_clear();
+        output_.end(1);
+    }
+
+    bool start_engine(int master, int slave) {
+        if (engine_.start(COMPUTE_CMD)) return true;
+        const pair_ref p{master, slave};
+        const std::string log = log_path(p);
+        announce(p, log);
+        engine_failed(p, log, {});
+    }
+
+    void complete_one() {
+        const pair_ref p = in_flight_.front();
+        in_flight_.pop_front();
+        const std::string log = log_path(p);
+        announce(p, log);
+        int status = 1;
+        if (!engine_.receive(status, reply_) || status != 0) engine_failed(p, log, reply_);
+
+        pair_log_values values;
+        {
+            const lineio::file_ptr f(reply_.empty() ? std::fopen("/dev/null", "r")
+                                                    : fmemopen(reply_.data(), reply_.size(), "r"));
+            values = read_pair_log(f.get());
+        }
+        for (int i = 0; i < values.missing_lines; ++i) append(output_.out(), msg::result_bad_format, log.c_str());
+
+        const scene_summary& m = target_records[static_cast<std::size_t>(p.master)].summary;
+        const scene_summary& s = target_records[static_cast<std::size_t>(p.slave)].summary;
+        const ondrel_entry& m_mode = modes_.get(m.tblno);
+        const ondrel_entry& s_mode = modes_.get(s.tblno);
+        row_.clear();
+        if (count_ == 1) row_ = result_header_row();
+        row_ += result_data_row(count_, values, master_id(p.master), m, m_mode, id(p.slave), s, s_mode);
+        output_.add_row(row_);
+        ++count_;
+    }
+
+    run_output output_;
+    mode_cache modes_;
+    const std::string* master_name_;
+    batch_engine engine_;
+    std::deque<pair_ref> in_flight_;
+    std::string reply_, row_;
+    int count_ = 1;
+};
+
+// Whether every target is in memory, complete, so that the pairs can be run from
+// memory exactly as from the files.
+bool targets_in_memory(int targets) {
+    if (static_cast<int>(target_records.size()) != targets || static_cast<int>(target_scene.size()) < targets)
+        return false;
+    return std::all_of(target_records.begin(), target_records.end(),
+                       [](const target_record& r) { return r.complete; });
+}
+
+}  // namespace
+
+void run_pairs(const std::string& result_file) {
+    const int targets = target_scene_num;
+    int master = -1;  // class M: the target whose scene files are the master's
+    if (settings.com_class == CLASS_M) {
+        for (int i = 0; i < targets && i < static_cast<int>(target_scene.size()); ++i)
+            if (target_scene[static_cast<std::size_t>(i)] == settings.scene_id) master = i;
+    }
+    if (plain_pair_runs || !targets_in_memory(targets) || (settings.com_class == CLASS_M && master < 0))
+        run_pairs_plain(result_file);
+
+    std::printf(text::count, target_scene_num);
+    { const std::ofstream emptied(result_file, std::ios::out | std::ios::trunc); }
+
+    pair_runner runner(result_file, settings.com_class == CLASS_M ? &settings.scene_id : nullptr);
+    const auto date = [](int i) { return target_records[static_cast<std::size_t>(i)].date; };
+    if (settings.com_class == CLASS_M) {
+        for (int j = 0; j < targets; ++j)
+            if (j != master_index) runner.add(master, j);
+    } else if (settings.com_class == CLASS_AUTO) {
+        // Scenes pair only within their track: group them by path, direction and
+        // frame, each group in table order.
+        std::unordered_map<std::string, std::vector<int>> tracks;
+        for (int i = 0; i < targets; ++i) tracks[target_records[static_cast<std::size_t>(i)].match_key].push_back(i);
+        for (int i = 0; i < targets; ++i) {
+            for (const int j : tracks[target_records[static_cast<std::size_t>(i)].match_key])
+                if (j != i && date(j) <= date(i)) runner.add(i, j);
+        }
+    } else {
+        for (int i = 0; i < targets; ++i)
+            for (int j = 0; j < targets; ++j)
+                if (j != i && date(j) <= date(i)) runner.add(i, j);
+    }
+    runner.finish();
+}

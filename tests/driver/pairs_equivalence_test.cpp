@@ -1,0 +1,184 @@
+// The pair runs from memory with one batch engine against the one-process-per-pair
+// way that reads every scene file anew: on the same run directories both must
+// print the same standard output, end with the same status, and leave the same
+// result table and the same files (with the same contents) in ./work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "process.h"
+
+namespace fs = std::filesystem;
+using testsupport::slurp;
+using testsupport::write_file;
+
+namespace {
+
+// Every file below `dir`, by relative path, with its contents.
+std::map<std::string, std::string> tree(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(dir)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string rel = fs::relative(e.path(), dir).string();
+        if (e.is_symlink()) files[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file()) files[rel] = slurp(e.path());
+    }
+    return files;
+}
+
+// The sample catalogue's rows as header + lines, to build catalogues from.
+struct catalogue {
+    std::string header;
+    std::vector<std::string> rows;
+};
+
+catalogue sample_rows() {
+    catalogue c;
+    // One file, so one column order; its 27 rows cover every track.
+    std::ifstream in(fs::path(SOURCE_DIR) / "examples" / "inventry" / "scenes_001.csv");
+    std::getline(in, c.header);
+    for (std::string line; std::getline(in, line);) c.rows.push_back(line);
+    return c;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+    if (!line.empty() && line.back() == ',') f.emplace_back();
+    return f;
+}
+
+std::string join(const std::vector<std::string>& f) {
+    std::string s;
+    for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + f[i];
+    return s;
+}
+
+struct run_case {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(const fs::path&)> lay_out;  // fills the run directory
+};
+
+void compare_ways(const run_case& c) {
+    SCOPED_TRACE(c.name);
+    testsupport::scratch_dir fast, plain;
+    for (const fs::path& dir : {fast.path(), plain.path()}) {
+        fs::create_directories(dir / "lib");
+        fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
+        fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+        c.lay_out(dir);
+    }
+    const auto a = testsupport::run_program(fast.path(), DRIVER_EXE, c.args);
+    const auto b = testsupport::run_program(plain.path(), DRIVER_PLAIN_EXE, c.args);
+    EXPECT_EQ(a.term_signal, 0);
+    EXPECT_EQ(a.exit_code, b.exit_code);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+    EXPECT_EQ(tree(fast.path()), tree(plain.path()));
+    EXPECT_GT(a.out.size(), 200u);  // the runs got as far as the pairs
+}
+
+TEST(PairRunsBothWays, SameOutputsAndFiles) {
+    const catalogue cat = sample_rows();
+    ASSERT_GT(cat.rows.size(), 20u);
+    const auto cols = fields(cat.header);
+    const auto col = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), name) - cols.begin());
+    };
+    const std::size_t id = col("SCNID"), date = col("SCN_CDATE"), time = col("SCN_CTIME"), posx = col("SCN_POSX");
+
+    // The sample rows, plus scenes taken on the same day as others (a second id,
+    // another time), and scenes whose date numbers come out odd (year 0, year 999).
+    std::string csv = cat.header + "\n";
+    for (std::size_t k = 0; k < cat.rows.size(); ++k) {
+        csv += cat.rows[k] + "\n";
+        auto f = fields(cat.rows[k]);
+        if (k % 4 == 0) {
+            f[id] += "S";
+            f[time] = "23:59:59.999";
+            csv += join(f) + "\n";
+        }
+        if (k % 9 == 1) {
+            f = fields(cat.rows[k]);
+            f[id] += "Y";
+            f[date] = k % 2 ? "0000-00-00" : "0999-01-01";
+            csv += join(f) + "\n";
+        }
+    }
+    const auto with_catalogue = [csv](const std::string& extra_file, const std::string& extra_text) {
+        return [=](const fs::path& dir) {
+            write_file(dir / "inventry" / "a.csv", csv);
+            if (!extra_file.empty()) write_file(dir / extra_file, extra_text);
+        };
+    };
+    const auto first = fields(cat.rows[0]);
+    const std::string track = "RSP = " + first[col("PATHNO")] + "\nCenter_Fram = " + first[col("CENFLMNO")] +
+                              "\nOpr_Mode = " + first[col("OPEMD")] + "\nTBL_No = " + first[col("TBLNO")] + "\n";
+    // A master in the middle of its track: the third row of the first track.
+    std::string middle;
+    for (const auto& r : cat.rows) {
+        const auto f = fields(r);
+        if (f[col("PATHNO")] == first[col("PATHNO")] && f[col("CENFLMNO")] == first[col("CENFLMNO")] &&
+            f[col("OBTDIR")] == first[col("OBTDIR")] && f[id] > first[id] && (middle.empty() || f[id] < middle))
+            middle = f[id];
+    }
+    ASSERT_FALSE(middle.empty());
+
+    // A scene inside the Earth: the engine fails when it is a master.
+    std::string broken = csv;
+    {
+        auto f = fields(cat.rows[5]);
+        f[id] += "Z";
+        f[posx] = "10.0";
+        broken += join(f) + "\n";
+    }
+
+    const run_case cases[] = {
+        {"class AUTO", {}, with_catalogue("", "")},
+        {"class ALL on one track", {"p.txt"}, with_catalogue("p.txt", track)},
+        {"class M, master in the middle", {"p.txt"},
+         with_catalogue("p.txt", "Com_Class = M\nScene_ID = " + middle + "\n")},
+        {"class M, master given in other letter case", {"p.txt"},
+         with_catalogue("p.txt", "Com_Class = m\nScene_ID = " + std::string("on") + middle.substr(2) + "\n")},
+        {"class AUTO, engine fails on a pair",
+         {},
+         [broken](const fs::path& dir) { write_file(dir / "inventry" / "a.csv", broken); }},
+        {"class AUTO, result table cannot be opened",
+         {},
+         [csv](const fs::path& dir) {
+             write_file(dir / "inventry" / "a.csv", csv);
+             fs::create_directories(dir / "result.txt");
+         }},
+        {"class AUTO, result table on a full disk",
+         {},
+         [csv](const fs::path& dir) {
+             write_file(dir / "inventry" / "a.csv", csv);
+             fs::create_symlink("/dev/full", dir / "result.txt");
+         }},
+        {"class ALL, mode table missing", {"p.txt"},
+         [csv, track](const fs::path& dir) {
+             write_file(dir / "inventry" / "a.csv", csv);
+             write_file(dir / "p.txt", track);
+             fs::remove(dir / "lib" / "ondrel_table.dat");
+         }},
+        {"class ALL, engine missing", {"p.txt"},
+         [csv, track](const fs::path& dir) {
+             write_file(dir / "inventry" / "a.csv", csv);
+             write_file(dir / "p.txt", track);
+             fs::remove(dir / "lib" / "Tarvel_core");
+         }},
+    };
+    for (const auto& c : cases) compare_ways(c);
+}
+
+}  // namespace
