@@ -38,9 +38,11 @@ constexpr char exec_fail[] = "ERROR : execution '%s' is failed\n";
 constexpr char finished[] = "MESSAGE : finished\n";
 }  // namespace text
 
-// Requests in flight at once: their replies (a few dozen bytes each) always fit
-// the pipe, so the engine never waits on the driver while the driver writes.
-constexpr std::size_t k_window = 256;
+// Requests in flight at most: their replies (a few dozen bytes each) always fit
+// the pipe, so the engine never waits on the driver while the driver writes. When
+// the window is full, the older half of the replies is taken in one go, so that
+// requests and replies move in blocks rather than one by one.
+constexpr std::size_t k_window = 1024;
 // The result table is written in blocks of about this size.
 constexpr std::size_t k_block = 1 << 20;
 
@@ -177,7 +179,7 @@ public:
         in_flight_.push_back({master, slave});
         if (in_flight_.size() >= k_window) {
             engine_.flush();
-            complete_one();
+            while (in_flight_.size() > k_window / 2) complete_one();
         }
     }
 
@@ -242,27 +244,52 @@ private:
         int status = 1;
         if (!engine_.receive(status, reply_) || status != 0) engine_failed(p, log, reply_);
 
-        pair_log_values values;
-        {
-            const lineio::file_ptr f(reply_.empty() ? std::fopen("/dev/null", "r")
-                                                    : fmemopen(reply_.data(), reply_.size(), "r"));
-            values = read_pair_log(f.get());
-        }
+        pair_log_values values = read_reply(reply_);
         for (int i = 0; i < values.missing_lines; ++i) append(output_.out(), msg::result_bad_format, log.c_str());
 
-        const scene_summary& m = target_records[static_cast<std::size_t>(p.master)].summary;
-        const scene_summary& s = target_records[static_cast<std::size_t>(p.slave)].summary;
-        const ondrel_entry& m_mode = modes_.get(m.tblno);
-        const ondrel_entry& s_mode = modes_.get(s.tblno);
+        // The modes are looked up master first, then slave, as each row needs them.
+        const scene_text& m = scene(p.master, master_id(p.master));
+        const scene_text& s = scene(p.slave, id(p.slave));
         row_.clear();
         if (count_ == 1) row_ = result_header_row();
-        row_ += result_data_row(count_, values, master_id(p.master), m, m_mode, id(p.slave), s, s_mode);
+        append_result_row(row_, count_, values, m.track, m.time, s.time, m.block, s.block);
         output_.add_row(row_);
         ++count_;
     }
 
+    // The pieces of the result row that depend on one scene, made the first time
+    // the scene is in a row.
+    struct scene_text {
+        std::string track, time, block;
+    };
+    const scene_text& scene(int i, const std::string& name) {
+        scene_text& t = scenes_[static_cast<std::size_t>(i)];
+        if (t.block.empty()) {
+            const scene_summary& summary = target_records[static_cast<std::size_t>(i)].summary;
+            const ondrel_entry& mode = modes_.get(summary.tblno);
+            t.track = result_track_text(summary);
+            t.time = result_time_text(summary);
+            t.block = result_scene_text(name, summary, mode);
+        }
+        return t;
+    }
+
+    // The engine's two lines as the result table reads them from a pair log file.
+    static pair_log_values read_reply(std::string& reply) {
+        // Two whole lines of ordinary length read the same from a file and from the text.
+        const std::size_t first = reply.find('\n');
+        const bool plain_lines = first != std::string::npos && first < lineio::k_line_max &&
+                                 reply.size() - first - 1 <= lineio::k_line_max && reply.back() == '\n' &&
+                                 reply.find('\n', first + 1) == reply.size() - 1;
+        if (plain_lines) return parse_pair_log(reply);
+        const lineio::file_ptr f(reply.empty() ? std::fopen("/dev/null", "r")
+                                               : fmemopen(reply.data(), reply.size(), "r"));
+        return read_pair_log(f.get());
+    }
+
     run_output output_;
     mode_cache modes_;
+    std::vector<scene_text> scenes_ = std::vector<scene_text>(static_cast<std::size_t>(target_scene_num));
     const std::string* master_name_;
     batch_engine engine_;
     std::deque<pair_ref> in_flight_;

@@ -143,22 +143,52 @@ std::string result_header_row() {
     return row;
 }
 
+std::string result_track_text(const scene_summary& m) {
+    return format_text(msg::result_row_track, leading_int(m.path_no), leading_int(m.frame),
+                       m.direction.c_str());
+}
+
+std::string result_time_text(const scene_summary& s) {
+    return format_text(msg::result_row_time, s.day.c_str(), s.month.c_str(), s.year.c_str(),
+                       s.hours.c_str(), s.minutes.c_str(), s.seconds.c_str(), s.millis.c_str());
+}
+
+std::string result_scene_text(const std::string& id, const scene_summary& s, const ondrel_entry& e) {
+    return format_text(msg::result_row_scene, id.c_str(), leading_double(s.lat), leading_double(s.lon),
+                       s.orbit.c_str(), leading_int(s.tblno), s.mode.c_str(), e.pol.c_str(),
+                       leading_double(e.nadir), e.scan.c_str(), e.rate.c_str(), s.yaw.c_str());
+}
+
+void append_result_row(std::string& out, int count, const pair_log_values& log,
+                       const std::string& master_track, const std::string& master_time,
+                       const std::string& slave_time, const std::string& master_scene,
+                       const std::string& slave_scene) {
+    char number[64];
+    int n = std::snprintf(number, sizeof number, msg::result_row_count, count);
+    out.append(number, static_cast<std::size_t>(n));
+    out += master_track;
+    out += master_time;
+    out += slave_time;
+    // Baselines of ordinary size fit the buffer; a huge one is formatted at its length.
+    n = std::snprintf(number, sizeof number, msg::result_row_baselines,
+                      leading_double(log.bpara) * k_m_per_km, leading_double(log.bperp) * k_m_per_km);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof number) out.append(number, static_cast<std::size_t>(n));
+    else out += format_text(msg::result_row_baselines, leading_double(log.bpara) * k_m_per_km,
+                            leading_double(log.bperp) * k_m_per_km);
+    out += master_scene;
+    out += ", ";
+    out += slave_scene;
+    out += '\n';
+}
+
 std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
                             const scene_summary& m, const ondrel_entry& mm,
                             const std::string& slave_id, const scene_summary& s,
                             const ondrel_entry& sm) {
-    return format_text(
-        msg::result_row, count, leading_int(m.path_no), leading_int(m.frame), m.direction.c_str(),
-        m.day.c_str(), m.month.c_str(), m.year.c_str(), m.hours.c_str(), m.minutes.c_str(),
-        m.seconds.c_str(), m.millis.c_str(), s.day.c_str(), s.month.c_str(), s.year.c_str(),
-        s.hours.c_str(), s.minutes.c_str(), s.seconds.c_str(), s.millis.c_str(),
-        leading_double(log.bpara) * k_m_per_km, leading_double(log.bperp) * k_m_per_km,
-        master_id.c_str(), leading_double(m.lat), leading_double(m.lon), m.orbit.c_str(),
-        leading_int(m.tblno), m.mode.c_str(), mm.pol.c_str(), leading_double(mm.nadir),
-        mm.scan.c_str(), mm.rate.c_str(), m.yaw.c_str(), slave_id.c_str(), leading_double(s.lat),
-        leading_double(s.lon), s.orbit.c_str(), leading_int(s.tblno), s.mode.c_str(),
-        sm.pol.c_str(), leading_double(sm.nadir), sm.scan.c_str(), sm.rate.c_str(),
-        s.yaw.c_str());
+    std::string row;
+    append_result_row(row, count, log, result_track_text(m), result_time_text(m), result_time_text(s),
+                      result_scene_text(master_id, m, mm), result_scene_text(slave_id, s, sm));
+    return row;
 }
 
 namespace {

@@ -17,10 +17,15 @@ inline constexpr char result_master_open_fail[] = "ERROR : cannot open master pr
 inline constexpr char result_slave_open_fail[] = "ERROR : cannot open slave prm file '%s'\n";
 inline constexpr char result_ondrel_fail[] = "ERROR : cannot get ondrel_table information\n";
 inline constexpr char result_output_open_fail[] = "ERROR : cannot open output file '%s'\n";
-inline constexpr char result_row[] =
-    "%8d, %3d, %5d, %3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, "
-    "%10.2f, %10.2f, %15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s, "
-    "%15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s\n";
+// The data row, "%8d, %3d, %5d, %3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s,
+// %10.2f, %10.2f, %15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s, %15s, %7.3f,
+// %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s\n", is made of these pieces: the pair
+// number, the master's track, both times, both baselines, and a block for each scene.
+inline constexpr char result_row_count[] = "%8d, ";
+inline constexpr char result_row_track[] = "%3d, %5d, %3s, ";
+inline constexpr char result_row_time[] = "%2s/%2s/%4s_%2s:%2s:%2s.%3s, ";
+inline constexpr char result_row_baselines[] = "%10.2f, %10.2f, ";
+inline constexpr char result_row_scene[] = "%15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s";
 }  // namespace msg
 
 // Longest baseline text taken from a pair log line.
@@ -70,6 +75,19 @@ scene_summary read_scene_summary(std::FILE* in);
 
 // The header row with the thirty column titles, newline included.
 std::string result_header_row();
+
+// Pieces of the data row that depend on one scene only, each with the separator
+// that follows it: the master's path, frame and direction; a scene's
+// acquisition time; a scene's block from its id to its yaw steering (no separator).
+std::string result_track_text(const scene_summary& master);
+std::string result_time_text(const scene_summary& scene);
+std::string result_scene_text(const std::string& id, const scene_summary& scene, const ondrel_entry& mode);
+
+// Appends the data row of one pair, made of those pieces, to `out`.
+void append_result_row(std::string& out, int count, const pair_log_values& log,
+                       const std::string& master_track, const std::string& master_time,
+                       const std::string& slave_time, const std::string& master_scene,
+                       const std::string& slave_scene);
 
 // The data row of one pair, newline included. Baselines are given in km.
 std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,

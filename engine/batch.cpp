@@ -49,27 +49,40 @@ private:
 
 using state = std::array<double, 6>;
 
-const state& cached_state(std::unordered_map<std::string, state>& cache, const std::string& path) {
-    auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
-    state values{};
-    read_state_file(path.c_str(), values.data());
-    return cache.emplace(path, values).first->second;
-}
+// Scene state files read once each. Consecutive pairs mostly share their
+// master, so the last file looked up is checked before the table.
+class state_cache {
+public:
+    const state& get(const std::string& path) {
+        if (last_ != nullptr && last_->first == path) return last_->second;
+        auto it = table_.find(path);
+        if (it == table_.end()) {
+            state values{};
+            read_state_file(path.c_str(), values.data());  // stops the engine on a fault
+            it = table_.emplace(path, values).first;
+        }
+        last_ = &*it;  // elements keep their addresses when the table grows
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, state> table_;
+    const std::pair<const std::string, state>* last_ = nullptr;
+};
 
 }  // namespace
 
 int engine_batch() {
     request_reader in;
-    std::unordered_map<std::string, state> cache;
+    state_cache cache;
     std::string master, slave;
     while (in.next_field(master) && in.next_field(slave)) {
         frame_begin();
         check_file_name(master.c_str());
         check_file_name(slave.c_str());
         // Master first: when it cannot be read the slave is not tried.
-        const state m = cached_state(cache, master);
-        const state& s = cached_state(cache, slave);
+        const state m = cache.get(master);
+        const state s = cache.get(slave);
         double para = 0, perp = 0;
         compute_pair(m.data(), s.data(), master.c_str(), &para, &perp);
         engine_print(msg::result_two_args, para, perp);

@@ -1,0 +1,59 @@
+// The engine's computation of one pair in process: the floor that a whole pair
+// search is held against.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tarvel1.h"
+
+namespace {
+
+// A master some 690 km up and a slave some 300 m beside it (km, km/s).
+constexpr double k_master[6] = {-3238.189186, 4747.472679, 4115.117812, 3.823143, -2.608463, 6.017730};
+constexpr double k_slave[6] = {-3238.482318, 4747.469564, 4115.234253, 3.823214, -2.608254, 6.017645};
+
+// The geometry of one pair from two orbit states.
+void BM_ComputePair(benchmark::State& state) {
+    double para = 0, perp = 0;
+    for (auto _ : state) {
+        compute_pair(k_master, k_slave, "master", &para, &perp);
+        benchmark::DoNotOptimize(para);
+        benchmark::DoNotOptimize(perp);
+    }
+}
+BENCHMARK(BM_ComputePair);
+
+// Tarvel1: both scene state files read, then the geometry.
+void BM_Tarvel1(benchmark::State& state) {
+    const std::string dir = "/tmp";
+    const std::string m = dir + "/bench_master_prm.dat", s = dir + "/bench_slave_prm.dat";
+    for (const auto& [path, v] : {std::pair{m, k_master}, std::pair{s, k_slave}}) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fprintf(f, "7\n%.6f\n%.6f\n%.6f\n%.6f\n%.6f\n%.6f\n", v[0], v[1], v[2], v[3], v[4], v[5]);
+        std::fclose(f);
+    }
+    double para = 0, perp = 0;
+    for (auto _ : state) {
+        Tarvel1(m.c_str(), s.c_str(), &para, &perp);
+        benchmark::DoNotOptimize(para);
+    }
+    std::remove(m.c_str());
+    std::remove(s.c_str());
+}
+BENCHMARK(BM_Tarvel1);
+
+// The two lines the engine prints for a pair.
+void BM_PrintPair(benchmark::State& state) {
+    char buf[64];
+    double para = 0.029867, perp = -0.311292;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%f\n%f\n", para, perp));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PrintPair);
+
+}  // namespace
+
+BENCHMARK_MAIN();
