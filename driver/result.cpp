@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "decimal.h"
 #include "line_io.h"
 #include "settings.h"
 
@@ -68,8 +69,9 @@ int leading_int(const std::string& text) {
     return static_cast<int>(v);
 }
 
-// The leading decimal number of a text (0 when there is none).
-double leading_double(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// The leading decimal number of a text (0 when there is none); "nan", "inf" and
+// values beyond the range of double are no number.
+double leading_double(const std::string& text) { return leading_decimal(text).value_or(0.0); }
 
 // The first `count` lines of a file, each ended by a newline (an over-long line
 // keeps its first characters; its tail is dropped).
@@ -197,6 +199,14 @@ int PrintResult(const int* count, const std::string& result_path, const std::str
         log = parse_pair_log(read_head_lines(f.get(), k_pair_log_lines));
     }
     for (int i = 0; i < log.missing_lines; ++i) std::printf(msg::result_bad_format, log_path.c_str());
+    // A baseline that is there but is not a finite decimal number ("nan", "inf",
+    // 1e400, letters) never reaches the table; the pair log stays for a look.
+    for (const std::string* value : {&log.bpara, &log.bperp}) {
+        if (!value->empty() && !leading_decimal(*value)) {
+            std::printf(msg::result_not_a_number, value->c_str(), log_path.c_str());
+            driver_exit(1);
+        }
+    }
     std::remove(log_path.c_str());
 
     scene_summary master, slave;

@@ -16,6 +16,7 @@ inline constexpr char result_master_open_fail[] = "ERROR : cannot open master pr
 inline constexpr char result_slave_open_fail[] = "ERROR : cannot open slave prm file '%s'\n";
 inline constexpr char result_ondrel_fail[] = "ERROR : cannot get ondrel_table information\n";
 inline constexpr char result_output_open_fail[] = "ERROR : cannot open output file '%s'\n";
+inline constexpr char result_not_a_number[] = "ERROR : baseline '%s' in file '%s' is not a number\n";
 inline constexpr char result_row[] =
     "%8d, %3d, %5d, %3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, "
     "%10.2f, %10.2f, %15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s, "
