@@ -47,3 +47,9 @@ std::optional<double> leading_decimal(std::string_view text) {
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+std::optional<double> leading_decimal(std::string_view text, double scale) {
+    const std::optional<double> value = leading_decimal(text);
+    if (!value || !std::isfinite(*value * scale)) return std::nullopt;
+    return *value * scale;
+}

@@ -17,3 +17,7 @@ std::size_t decimal_prefix_length(std::string_view text);
 // The value of the plain decimal number at the start of `text`; none when
 // there is no such number or its value is not finite (such as 1e400).
 std::optional<double> leading_decimal(std::string_view text);
+
+// Same, multiplied by `scale` (a unit change); none when the product is not
+// finite either (4e307 km is no number of metres).
+std::optional<double> leading_decimal(std::string_view text, double scale);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "checked_write.h"
 #include "decimal.h"
 #include "line_io.h"
 #include "settings.h"
@@ -199,10 +200,11 @@ int PrintResult(const int* count, const std::string& result_path, const std::str
         log = parse_pair_log(read_head_lines(f.get(), k_pair_log_lines));
     }
     for (int i = 0; i < log.missing_lines; ++i) std::printf(msg::result_bad_format, log_path.c_str());
-    // A baseline that is there but is not a finite decimal number ("nan", "inf",
-    // 1e400, letters) never reaches the table; the pair log stays for a look.
+    // A baseline that is there but is not a finite decimal number of metres
+    // ("nan", "inf", 1e400, 4e307, letters) never reaches the table; the pair
+    // log stays for a look.
     for (const std::string* value : {&log.bpara, &log.bperp}) {
-        if (!value->empty() && !leading_decimal(*value)) {
+        if (!value->empty() && !leading_decimal(*value, k_m_per_km)) {
             std::printf(msg::result_not_a_number, value->c_str(), log_path.c_str());
             driver_exit(1);
         }
@@ -234,8 +236,8 @@ int PrintResult(const int* count, const std::string& result_path, const std::str
                             slave_mode);
     // A row that cannot be written whole is as lost as one whose file cannot be
     // opened, and is reported the same way.
-    if (std::fwrite(rows.data(), 1, rows.size(), out.get()) != rows.size() ||
-        std::fflush(out.get()) != 0) {
+    // A row cut short is taken back, so the rows already there stay whole.
+    if (!append_whole(out.get(), rows)) {
         std::printf(msg::result_output_open_fail, result_path.c_str());
         driver_exit(1);
     }

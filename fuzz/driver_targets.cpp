@@ -187,7 +187,8 @@ int pair_log(const std::uint8_t* data, std::size_t size) {
         if (number && decimal_prefix_length(*value) == 0) __builtin_trap();
     }
     // Values that pass the check make a row without words where numbers go.
-    if (leading_decimal(v.bpara) && leading_decimal(v.bperp)) {
+    // (As the result table takes them: a number of km that stays finite in m.)
+    if (leading_decimal(v.bpara, 1000.0) && leading_decimal(v.bperp, 1000.0)) {
         ::scene_summary s;
         const ondrel_entry mode{"HH", "34.3", "*", "*******"};
         pair_log_values numbers = v;
