@@ -82,8 +82,7 @@ std::string row_text(const std::vector<std::string>& columns, const row_values& 
 // An inventory file: header row, then the rows, each ended by `eol`.
 std::string catalogue(const std::vector<row_values>& rows, const std::string& eol = "\n",
                       const std::vector<std::string>& columns = k_columns) {
-    std::string text = row_text(columns, {});
-    text.clear();
+    std::string text;
     for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? "," : "") + columns[i];
     text += eol;
     for (const auto& r : rows) text += row_text(columns, r) + eol;
