@@ -90,17 +90,24 @@ public:
 
     // Writes what was collected.
     void commit() {
+        const off_t start = rows_.empty() ? 0 : ::lseek(fd_, 0, SEEK_END);
         std::size_t done = 0;
         while (done < rows_.size()) {
             const ssize_t n = ::write(fd_, rows_.data() + done, rows_.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                // The first row not written whole: its messages stand, then the failure.
+                // The first row not written whole: it is taken back, so the rows
+                // before it stay whole; its messages stand, then the failure.
+                std::size_t kept = 0;
                 for (const mark& m : marks_) {
                     if (m.row_end > done) {
                         out_.resize(m.out_end);
                         break;
                     }
+                    kept = m.row_end;
+                }
+                if (start >= 0 && ::ftruncate(fd_, start + static_cast<off_t>(kept)) != 0) {
+                    // Nothing more can be done for the file; the failure is reported below.
                 }
                 fail_output();
             }
@@ -216,11 +223,13 @@ private:
 
     // A failed engine run: the pair log holds what the engine printed for the
     // pair, the run ends with the message naming the pair's command.
+    static void write_log(const std::string& log, const std::string& printed) {
+        std::ofstream f(log, std::ios::binary | std::ios::trunc);
+        f << printed;
+    }
+
     [[noreturn]] void engine_failed(const pair_ref& p, const std::string& log, const std::string& printed) {
-        {
-            std::ofstream f(log, std::ios::binary | std::ios::trunc);
-            f << printed;
-        }
+        write_log(log, printed);
         output_.commit();
         append(output_.out(), text::exec_fail,
                engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
@@ -246,6 +255,12 @@ private:
 
         pair_log_values values = read_reply(reply_);
         for (int i = 0; i < values.missing_lines; ++i) append(output_.out(), msg::result_bad_format, log.c_str());
+        if (const std::string* value = baseline_not_a_number(values)) {
+            // The pair log stays for a look, as the engine would have left it.
+            write_log(log, reply_);
+            append(output_.out(), msg::result_not_a_number, value->c_str(), log.c_str());
+            output_.end(1);
+        }
 
         // The modes are looked up master first, then slave, as each row needs them.
         const scene_text& m = scene(p.master, master_id(p.master));

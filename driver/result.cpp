@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "checked_write.h"
+#include "decimal.h"
 #include "line_io.h"
 #include "settings.h"
 
@@ -68,8 +70,9 @@ int leading_int(const std::string& text) {
     return static_cast<int>(v);
 }
 
-// The leading decimal number of a text (0 when there is none).
-double leading_double(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// The leading decimal number of a text (0 when there is none); "nan", "inf" and
+// values beyond the range of double are no number.
+double leading_double(const std::string& text) { return leading_decimal(text).value_or(0.0); }
 
 // The first `count` lines of a file, each ended by a newline (an over-long line
 // keeps its first characters; its tail is dropped).
@@ -215,6 +218,12 @@ ondrel_entry lookup_mode(const scene_summary& s) {
 
 }  // namespace
 
+const std::string* baseline_not_a_number(const pair_log_values& log) {
+    for (const std::string* value : {&log.bpara, &log.bperp})
+        if (!value->empty() && !leading_decimal(*value, k_m_per_km)) return value;
+    return nullptr;
+}
+
 pair_log_values read_pair_log(std::FILE* in) {
     return parse_pair_log(read_head_lines(in, k_pair_log_lines));
 }
@@ -235,6 +244,13 @@ int PrintResult(const int* count, const std::string& result_path, const std::str
         log = read_pair_log(f.get());
     }
     for (int i = 0; i < log.missing_lines; ++i) std::printf(msg::result_bad_format, log_path.c_str());
+    // A baseline that is there but is not a finite decimal number of metres
+    // ("nan", "inf", 1e400, 4e307, letters) never reaches the table; the pair
+    // log stays for a look.
+    if (const std::string* value = baseline_not_a_number(log)) {
+        std::printf(msg::result_not_a_number, value->c_str(), log_path.c_str());
+        driver_exit(1);
+    }
     std::remove(log_path.c_str());
 
     scene_summary master, slave;
@@ -262,8 +278,8 @@ int PrintResult(const int* count, const std::string& result_path, const std::str
                             slave_mode);
     // A row that cannot be written whole is as lost as one whose file cannot be
     // opened, and is reported the same way.
-    if (std::fwrite(rows.data(), 1, rows.size(), out.get()) != rows.size() ||
-        std::fflush(out.get()) != 0) {
+    // A row cut short is taken back, so the rows already there stay whole.
+    if (!append_whole(out.get(), rows)) {
         std::printf(msg::result_output_open_fail, result_path.c_str());
         driver_exit(1);
     }

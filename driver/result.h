@@ -17,6 +17,7 @@ inline constexpr char result_master_open_fail[] = "ERROR : cannot open master pr
 inline constexpr char result_slave_open_fail[] = "ERROR : cannot open slave prm file '%s'\n";
 inline constexpr char result_ondrel_fail[] = "ERROR : cannot get ondrel_table information\n";
 inline constexpr char result_output_open_fail[] = "ERROR : cannot open output file '%s'\n";
+inline constexpr char result_not_a_number[] = "ERROR : baseline '%s' in file '%s' is not a number\n";
 // The data row, "%8d, %3d, %5d, %3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s,
 // %10.2f, %10.2f, %15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s, %15s, %7.3f,
 // %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s\n", is made of these pieces: the pair
@@ -51,6 +52,9 @@ struct pair_log_values {
     int missing_lines = 0;  // lines of the two that the file does not have
 };
 pair_log_values parse_pair_log(std::string_view text);
+// The first baseline text of the log that is there but is not a finite decimal
+// number of metres, or none.
+const std::string* baseline_not_a_number(const pair_log_values& log);
 // A pair log file read as the result table reads it.
 pair_log_values read_pair_log(std::FILE* in);
 

@@ -46,6 +46,9 @@ inline constexpr char row_long_path[] =
     "WARNING : line %d of file %s is skipped : scene file path longer than %d characters\n";
 }  // namespace msg
 
+// Earliest date number written whole in eight digits (1000-01-01).
+inline constexpr long k_min_date_number = 10000101;
+
 inline constexpr char direction_ascending[] = "A";
 inline constexpr char direction_descending[] = "D";
 
@@ -231,7 +234,9 @@ void scan_row(const inventory_row& row) {
     const auto cdate = row.field(SCN_CDATE);
     if (!cdate) return;
     const auto date = scene_date_number(*cdate);
-    if (!date) {
+    // Summary line 1 is read back as eight digits: years before 1000 would be
+    // misread there.
+    if (!date || *date < k_min_date_number) {
         std::printf(msg::row_bad_date, line_no, file, std::string(*cdate).c_str());
         return;
     }

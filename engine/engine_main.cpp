@@ -52,5 +52,11 @@ int engine_main(int argc, char** argv) {
         engine_print(msg::result_interactive, para, perp);
     else
         engine_print(msg::result_two_args, para, perp);
+    // The result counts only once it is written: a full disk under the pair
+    // log is a failure, not a success with an empty log.
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, msg::output_failed);
+        return 1;
+    }
     return 0;
 }

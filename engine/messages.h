@@ -29,6 +29,7 @@ inline constexpr char bad_model_selector[] = "unsupported model selector %d\n";
 inline constexpr char degenerate_geometry[] =
     "degenerate geometry: the line of sight to the ground point is undefined\n";
 inline constexpr char not_a_number[] = "the baseline of the pair is not a number\n";
+inline constexpr char output_failed[] = "cannot write the result to standard output\n";
 
 // Numeric support.
 inline constexpr char rtoi_different[] = "different!(m16.rtoi) r=%23.15e ir=%d\n";

@@ -1,7 +1,19 @@
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "compare.h"
+#include "decimal.h"
 #include "input.h"
+#include "inventory.h"
+#include "ondrel.h"
 #include "params.h"
+#include "result.h"
+#include "scene_files.h"
 #include "settings.h"
 #include "targets.h"
 #include "term.h"
@@ -40,7 +52,200 @@ int term(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+
+// The input's lines, each without its line feed.
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Lines that lineio::read_line finds in a text: one per line feed, and one for
+// a last line without it.
+int line_count(std::string_view text) {
+    int n = 0;
+    for (const char c : text) n += c == '\n';
+    if (!text.empty() && text.back() != '\n') ++n;
+    return n;
+}
+
+constexpr const char* k_inventory_columns[] = {
+    PATHNO,   CENFLMNO, OPEMD,    TBLNO,     OBTDIR,   SCN_CDATE, SCN_CTIME,
+    OFFNADIR, SCNID,    SCN_CLON, SCN_CLAT,  ORBITSTAT, STEERING, SCN_CX,
+    SCN_CY,   SCN_CZ,   SCN_CVX,  SCN_CVY,   SCN_CVZ};
+
+// The inventory row splitter and column look-up: the first line is the header
+// row, every further line a data row; every known column is looked up. Also
+// the inventory list reader over the same bytes.
+int inventory_rows(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string_view> header, fields;
+    std::string header_row;
+    bool first = true;
+    for (const std::string_view raw : lines_of(text)) {
+        std::string row(raw);
+        cut_row_end(row);
+        if (row.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+        split_row(row, fields);
+        if (fields.empty() || fields.size() > k_max_fields) __builtin_trap();
+        // The fields joined by commas give the row back.
+        std::string joined;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i != 0) joined += ',';
+            joined += fields[i];
+        }
+        if (joined != row) __builtin_trap();
+        if (first) {
+            header_row = std::move(row);
+            split_row(header_row, header);
+            first = false;
+            continue;
+        }
+        for (const char* name : k_inventory_columns) {
+            const int index = find_column(header, name);
+            if (index < -1 || index >= static_cast<int>(header.size())) __builtin_trap();
+            if (index >= 0 && !equals_ignore_case(header[static_cast<std::size_t>(index)], name))
+                __builtin_trap();
+            if (index >= 0 && static_cast<std::size_t>(index) < fields.size())
+                (void)fields[static_cast<std::size_t>(index)].size();
+        }
+    }
+    input_stream in(data, size);
+    if (in.get() != nullptr) {
+        std::vector<std::string> paths;
+        const load_status st = load_inventory_list(in.get(), paths, 64);
+        if (paths.size() > 64) __builtin_trap();
+        for (const std::string& p : paths)
+            if (p.empty() || p.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+        if (st == load_status::too_many && paths.size() != 64) __builtin_trap();
+    }
+    return 0;
+}
+
+// No number of a result row is spelled as a word ("nan", "inf").
+void check_row_numbers(const std::string& row) {
+    for (const char* word : {"nan", "NAN", "inf", "INF"})
+        if (row.find(word) != std::string::npos) __builtin_trap();
+}
+
+// The scene summary file readers: the result table's reader and the scene
+// comparison's date and line match, and the row they make.
+int summary_file(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ::scene_summary s = parse_scene_summary(text);
+    if (s.lines < 0 || s.lines > k_summary_lines) __builtin_trap();
+    if (s.year.size() > 4 || s.month.size() > 2 || s.millis.size() > 3) __builtin_trap();
+    if (s.lat.size() > 7 || s.lon.size() > 8 || s.yaw.size() > 3) __builtin_trap();
+
+    const std::vector<std::string_view> lines = lines_of(text);
+    (void)summary_date_number(lines.empty() ? std::string_view{} : lines.front());
+
+    // A file matches itself exactly when it has the eleven lines compared.
+    input_stream a(data, size), b(data, size);
+    if (a.get() != nullptr && b.get() != nullptr) {
+        const int matched = summary_lines_match(a.get(), b.get());
+        if (matched != (line_count(text) >= 11 ? 1 : 0)) __builtin_trap();
+    }
+
+    // The values of a summary file never put a word where a number goes.
+    if (std::memchr(data, 'n', size) == nullptr && std::memchr(data, 'N', size) == nullptr &&
+        std::memchr(data, 'i', size) == nullptr && std::memchr(data, 'I', size) == nullptr) {
+        return 0;  // nothing to check: no such word can appear
+    }
+    pair_log_values log;
+    log.bpara = "0.012345";
+    log.bperp = "-0.234567";
+    ondrel_entry mode{"HH", "34.3", "*", "*******"};
+    ::scene_summary clean = s;  // text columns pass through; only numbers are checked
+    clean.direction = clean.orbit = clean.mode = clean.yaw = "X";
+    clean.year = clean.month = clean.day = clean.hours = clean.minutes = clean.seconds =
+        clean.millis = "0";
+    check_row_numbers(result_data_row(1, log, "M", clean, mode, "S", clean, mode));
+    return 0;
+}
+
+// The pair log reader: two baseline texts, and whether each is a number.
+int pair_log(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const pair_log_values v = parse_pair_log(text);
+    if (v.missing_lines < 0 || v.missing_lines > k_pair_log_lines) __builtin_trap();
+    if (v.bpara.size() > k_baseline_text_max || v.bperp.size() > k_baseline_text_max)
+        __builtin_trap();
+    if (line_count(text) >= k_pair_log_lines && v.missing_lines != 0) __builtin_trap();
+    for (const std::string* value : {&v.bpara, &v.bperp}) {
+        const std::optional<double> number = leading_decimal(*value);
+        if (number && !std::isfinite(*number)) __builtin_trap();
+        if (number && decimal_prefix_length(*value) == 0) __builtin_trap();
+    }
+    // Values that pass the check make a row without words where numbers go.
+    // (As the result table takes them: a number of km that stays finite in m.)
+    if (leading_decimal(v.bpara, 1000.0) && leading_decimal(v.bperp, 1000.0)) {
+        ::scene_summary s;
+        const ondrel_entry mode{"HH", "34.3", "*", "*******"};
+        pair_log_values numbers = v;
+        check_row_numbers(result_data_row(1, numbers, "M", s, mode, "S", s, mode));
+    }
+    return 0;
+}
+
+// The observation mode table reader, asked for a few beam table numbers.
+int ondrel_table(const std::uint8_t* data, std::size_t size) {
+    for (const char* tblno : {"7", "0", "18", "", "PLR"}) {
+        input_stream in(data, size);
+        if (in.get() == nullptr) return 0;
+        ondrel_entry e;
+        if (!find_ondrel_entry(in.get(), tblno, e)) continue;
+        if (e.pol.size() > k_ondrel_pol_max || e.nadir.size() > k_ondrel_nadir_max ||
+            e.scan.size() > k_ondrel_scan_max)
+            __builtin_trap();
+        if (e.rate != "120Mbps" && e.rate != "240Mbps" && e.rate != "*******") __builtin_trap();
+    }
+    return 0;
+}
+
+// The scene file writers from arbitrary field texts: the input's lines are the
+// row's values in the order of scene_row; the summary text written is read
+// back by the result table's reader.
+int scene_files(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string_view> lines = lines_of(text);
+    std::string_view scene_row::* const slots[] = {
+        &scene_row::cdate,  &scene_row::ctime,     &scene_row::clat,     &scene_row::clon,
+        &scene_row::pathno, &scene_row::tblno,     &scene_row::obtdir,   &scene_row::scnid,
+        &scene_row::opemd,  &scene_row::orbitstat, &scene_row::offnadir, &scene_row::cenflmno,
+        &scene_row::steering, &scene_row::pos_x,   &scene_row::pos_y,    &scene_row::pos_z,
+        &scene_row::spd_x,  &scene_row::spd_y,     &scene_row::spd_z};
+    scene_row row;
+    for (std::size_t i = 0; i < std::size(slots) && i < lines.size(); ++i) row.*slots[i] = lines[i];
+
+    const std::optional<long> date = scene_date_number(row.cdate);
+    if (date && (*date < 0 || *date > 99991231)) __builtin_trap();
+    const std::optional<scene_time> time = parse_scene_time(row.ctime);
+    if (!date || !time) return 0;  // the selection skips such rows
+    const std::string summary = scene_summary_text(*date, *time, row);
+    const std::string state = scene_state_text(row);
+    // No field holds a line feed, so the two files have their line counts.
+    if (line_count(summary) != k_summary_lines || line_count(state) != 7) __builtin_trap();
+    const ::scene_summary back = parse_scene_summary(summary);
+    if (back.lines != k_summary_lines) __builtin_trap();
+    // A date of eight digits is read back from line 1 as written.
+    if (*date >= 10000000 && summary_date_number(summary) != *date) __builtin_trap();
+    return 0;
+}
+
 }  // namespace
 
-const fuzz_target driver_fuzz_targets[] = {{"params", params}, {"term", term}};
+const fuzz_target driver_fuzz_targets[] = {
+    {"params", params},       {"term", term},           {"inventory_rows", inventory_rows},
+    {"scene_summary", summary_file}, {"pair_log", pair_log}, {"ondrel_table", ondrel_table},
+    {"scene_files", scene_files}};
 const std::size_t driver_fuzz_target_count = sizeof driver_fuzz_targets / sizeof driver_fuzz_targets[0];
