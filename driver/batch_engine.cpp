@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -19,6 +20,9 @@ namespace {
 // Option that puts the engine in batch mode.
 constexpr char k_batch_option[] = "--batch";
 constexpr std::size_t k_read_block = 1 << 16;
+// The greeting of an engine in batch mode, and how long to wait for it.
+constexpr char k_greeting[] = "Tarvel_core batch 1\n";
+constexpr int k_greeting_wait_ms = 10000;
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -27,7 +31,9 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-batch_engine::~batch_engine() {
+batch_engine::~batch_engine() { stop(); }
+
+void batch_engine::stop() {
     close_fd(to_engine_);
     close_fd(from_engine_);
     if (pid_ > 0) {
@@ -36,6 +42,7 @@ batch_engine::~batch_engine() {
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    pid_ = -1;
 }
 
 bool batch_engine::start(const std::string& engine) {
@@ -68,6 +75,17 @@ bool batch_engine::start(const std::string& engine) {
     pid_ = pid;
     to_engine_ = requests[0];
     from_engine_ = replies[0];
+
+    const std::size_t want = sizeof k_greeting - 1;
+    while (inbox_.size() < want) {
+        if (!fill(k_greeting_wait_ms)) break;
+    }
+    if (inbox_.compare(0, want, k_greeting) != 0) {
+        stop();
+        inbox_.clear();
+        return false;
+    }
+    inbox_pos_ = want;
     return true;
 }
 
@@ -93,7 +111,14 @@ bool batch_engine::flush() {
     return true;
 }
 
-bool batch_engine::fill() {
+bool batch_engine::fill(int timeout_ms) {
+    if (timeout_ms >= 0) {
+        pollfd p{from_engine_, POLLIN, 0};
+        int ready;
+        while ((ready = ::poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+        }
+        if (ready <= 0) return false;
+    }
     if (inbox_pos_ > 0) {
         inbox_.erase(0, inbox_pos_);
         inbox_pos_ = 0;

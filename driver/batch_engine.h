@@ -14,7 +14,9 @@ public:
     batch_engine(const batch_engine&) = delete;
     batch_engine& operator=(const batch_engine&) = delete;
 
-    // Starts `engine --batch`. False when it cannot be started.
+    // Starts `engine --batch` and waits for its greeting. False when it cannot be
+    // started or does not greet as an engine in batch mode within a few seconds
+    // (an engine that knows only single pairs); it is then stopped.
     bool start(const std::string& engine);
     bool started() const { return pid_ > 0; }
 
@@ -31,7 +33,8 @@ public:
     bool finish();
 
 private:
-    bool fill();
+    bool fill(int timeout_ms = -1);
+    void stop();
     pid_t pid_ = -1;
     int to_engine_ = -1;
     int from_engine_ = -1;

@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <unordered_set>
 #include <fstream>
 #include <map>
 #include <string>
@@ -77,6 +79,7 @@ public:
     }
 
     std::string& out() { return out_; }
+    const std::string& path() const { return path_; }
 
     void add_row(const std::string& row) {
         if (fd_ < 0) {
@@ -171,19 +174,37 @@ private:
 };
 
 struct pair_ref {
-    int master;  // target index of the master
-    int slave;   // target index of the slave
+    int master;           // target index of the master
+    int slave;            // target index of the slave
+    bool single = false;  // run by its own engine process (see pair_runner::add)
 };
+
+// Names in the work directory that end with ".log" before the pair runs start.
+std::unordered_set<std::string> existing_logs() {
+    std::unordered_set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(work_dir, ec)) {
+        std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) names.insert(std::move(name));
+    }
+    return names;
+}
 
 class pair_runner {
 public:
-    pair_runner(const std::string& result_file, const std::string* master_name)
-        : output_(result_file), modes_(output_), master_name_(master_name) {}
+    pair_runner(const std::string& result_file, const std::string* master_name, batch_engine& engine)
+        : output_(result_file), modes_(output_), master_name_(master_name), engine_(engine) {}
 
     void add(int master, int slave) {
-        if (!engine_.started() && !start_engine(master, slave)) return;
-        engine_.queue(state_path(master), state_path(slave));
-        in_flight_.push_back({master, slave});
+        // A pair whose log file name is already taken in the work directory (a
+        // link, a file left over) is run as a single engine process writing into
+        // it, exactly as the one-process-per-pair way does with that entry.
+        if (!existing_logs_.empty() && existing_logs_.count(log_name(master, slave)) != 0) {
+            in_flight_.push_back({master, slave, true});
+        } else {
+            engine_.queue(state_path(master), state_path(slave));
+            in_flight_.push_back({master, slave});
+        }
         if (in_flight_.size() >= k_window) {
             engine_.flush();
             while (in_flight_.size() > k_window / 2) complete_one();
@@ -209,8 +230,20 @@ private:
     // In class M the master is named by the Scene_ID setting.
     const std::string& master_id(int i) const { return master_name_ ? *master_name_ : id(i); }
     std::string state_path(int i) const { return scene_file_path(id(i), "_prm.dat"); }
+    std::string log_name(int master, int slave) const { return master_id(master) + "-" + id(slave) + ".log"; }
     std::string log_path(const pair_ref& p) const {
-        return std::string(work_dir) + DELIMETER_CHAR + master_id(p.master) + "-" + id(p.slave) + ".log";
+        return std::string(work_dir) + DELIMETER_CHAR + log_name(p.master, p.slave);
+    }
+
+    void run_single(const pair_ref& p, const std::string& log) {
+        output_.commit();
+        if (!run_engine(COMPUTE_CMD, state_path(p.master), state_path(p.slave), log)) {
+            std::printf(text::exec_fail, engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
+            target_clear();
+            driver_exit(1);
+        }
+        if (PrintResult(&count_, output_.path(), log, master_id(p.master), id(p.slave)) != 0) driver_exit(1);
+        ++count_;
     }
 
     void announce(const pair_ref& p, const std::string& log) {
@@ -237,19 +270,15 @@ private:
         output_.end(1);
     }
 
-    bool start_engine(int master, int slave) {
-        if (engine_.start(COMPUTE_CMD)) return true;
-        const pair_ref p{master, slave};
-        const std::string log = log_path(p);
-        announce(p, log);
-        engine_failed(p, log, {});
-    }
-
     void complete_one() {
         const pair_ref p = in_flight_.front();
         in_flight_.pop_front();
         const std::string log = log_path(p);
         announce(p, log);
+        if (p.single) {
+            run_single(p, log);
+            return;
+        }
         int status = 1;
         if (!engine_.receive(status, reply_) || status != 0) engine_failed(p, log, reply_);
 
@@ -306,7 +335,8 @@ private:
     mode_cache modes_;
     std::vector<scene_text> scenes_ = std::vector<scene_text>(static_cast<std::size_t>(target_scene_num));
     const std::string* master_name_;
-    batch_engine engine_;
+    batch_engine& engine_;
+    std::unordered_set<std::string> existing_logs_ = existing_logs();
     std::deque<pair_ref> in_flight_;
     std::string reply_, row_;
     int count_ = 1;
@@ -332,11 +362,15 @@ void run_pairs(const std::string& result_file) {
     }
     if (plain_pair_runs || !targets_in_memory(targets) || (settings.com_class == CLASS_M && master < 0))
         run_pairs_plain(result_file);
+    // An engine that cannot be started, or knows only single pairs, is left to
+    // the one-process-per-pair way, which reports it at the first pair as ever.
+    batch_engine engine;
+    if (!engine.start(COMPUTE_CMD)) run_pairs_plain(result_file);
 
     std::printf(text::count, target_scene_num);
     { const std::ofstream emptied(result_file, std::ios::out | std::ios::trunc); }
 
-    pair_runner runner(result_file, settings.com_class == CLASS_M ? &settings.scene_id : nullptr);
+    pair_runner runner(result_file, settings.com_class == CLASS_M ? &settings.scene_id : nullptr, engine);
     const auto date = [](int i) { return target_records[static_cast<std::size_t>(i)].date; };
     if (settings.com_class == CLASS_M) {
         for (int j = 0; j < targets; ++j)

@@ -73,6 +73,8 @@ private:
 }  // namespace
 
 int engine_batch() {
+    std::fputs(k_batch_greeting, stdout);
+    std::fflush(stdout);
     request_reader in;
     state_cache cache;
     std::string master, slave;

@@ -2,7 +2,9 @@
 //
 //   Tarvel_core --batch
 //
-// Requests arrive on standard input, each the master's and the slave's scene state
+// The engine first sends the greeting line k_batch_greeting, so that a client can
+// tell an engine that speaks batch mode from one that does not. Requests arrive on
+// standard input, each the master's and the slave's scene state
 // file path, each ended by a NUL byte. For each request the engine sends one frame
 // on standard output: a header line "<status> <length>\n", then exactly the text
 // that `Tarvel_core master slave` prints for that pair: the two baseline lines with
@@ -14,6 +16,7 @@
 #pragma once
 
 inline constexpr char k_batch_option[] = "--batch";
+inline constexpr char k_batch_greeting[] = "Tarvel_core batch 1\n";
 
 // Serves requests until standard input ends; returns the exit status (0).
 int engine_batch();

@@ -133,6 +133,8 @@ TEST(PairRunsBothWays, SameOutputsAndFiles) {
             middle = f[id];
     }
     ASSERT_FALSE(middle.empty());
+    // The log file name of the track's second scene paired with its first.
+    const std::string taken_log = middle + "-" + first[id] + ".log";
 
     // A scene inside the Earth: the engine fails when it is a master.
     std::string broken = csv;
@@ -170,6 +172,13 @@ TEST(PairRunsBothWays, SameOutputsAndFiles) {
              write_file(dir / "inventry" / "a.csv", csv);
              write_file(dir / "p.txt", track);
              fs::remove(dir / "lib" / "ondrel_table.dat");
+         }},
+        {"class ALL, a pair log name already taken by a file and by a link to a full disk", {"p.txt"},
+         [csv, track, taken_log, first, id, middle](const fs::path& dir) {
+             write_file(dir / "inventry" / "a.csv", csv);
+             write_file(dir / "p.txt", track);
+             write_file(dir / "work" / taken_log, "left over\n");
+             fs::create_symlink("/dev/full", dir / "work" / (middle + "-" + middle + "S.log"));
          }},
         {"class ALL, engine missing", {"p.txt"},
          [csv, track](const fs::path& dir) {
