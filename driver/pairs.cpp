@@ -1,4 +1,5 @@
 #include "pairs.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,7 @@ void run_pair(pair_run& run, const std::string& master_id, const std::string& sl
         driver_exit(1);
     }
     ++run.count;
+    progress_step();
 }
 
 std::string pair_command(const std::string& master_id, const std::string& slave_id,
@@ -66,6 +68,7 @@ void run_pairs_plain(const std::string& result_file) {
     { const std::ofstream emptied(result_file, std::ios::out | std::ios::trunc); }
 
     pair_run run{result_file};
+    progress_start(0);  // the pairs are found as they go: no total
     if (settings.com_class == CLASS_M) {
         const std::string& master_id = settings.scene_id;
         for (int j = 0; j < targets; ++j) {
@@ -93,6 +96,7 @@ void run_pairs_plain(const std::string& result_file) {
         }
     }
 
+    progress_clear();
     for (int i = 0; i < targets; ++i) {
         std::remove(scene_file_path(id(i), "_cmp.dat").c_str());
         std::remove(scene_file_path(id(i), "_prm.dat").c_str());

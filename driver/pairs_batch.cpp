@@ -23,6 +23,7 @@
 #include "line_io.h"
 #include "ondrel.h"
 #include "pairs.h"
+#include "progress.h"
 #include "result.h"
 #include "settings.h"
 #include "target_memory.h"
@@ -215,6 +216,7 @@ public:
         engine_.flush();
         while (!in_flight_.empty()) complete_one();
         output_.commit();
+        progress_clear();
         engine_.finish();
         for (int i = 0; i < target_scene_num; ++i) {
             std::remove(scene_file_path(id(i), "_cmp.dat").c_str());
@@ -244,6 +246,7 @@ private:
         }
         if (PrintResult(&count_, output_.path(), log, master_id(p.master), id(p.slave)) != 0) driver_exit(1);
         ++count_;
+        progress_step();
     }
 
     void announce(const pair_ref& p, const std::string& log) {
@@ -299,6 +302,7 @@ private:
         append_result_row(row_, count_, values, m.track, m.time, s.time, m.block, s.block);
         output_.add_row(row_);
         ++count_;
+        progress_step();
     }
 
     // The pieces of the result row that depend on one scene, made the first time
@@ -372,22 +376,28 @@ void run_pairs(const std::string& result_file) {
 
     pair_runner runner(result_file, settings.com_class == CLASS_M ? &settings.scene_id : nullptr, engine);
     const auto date = [](int i) { return target_records[static_cast<std::size_t>(i)].date; };
-    if (settings.com_class == CLASS_M) {
-        for (int j = 0; j < targets; ++j)
-            if (j != master_index) runner.add(master, j);
-    } else if (settings.com_class == CLASS_AUTO) {
-        // Scenes pair only within their track: group them by path, direction and
-        // frame, each group in table order.
-        std::unordered_map<std::string, std::vector<int>> tracks;
+    // Scenes of class AUTO pair only within their track: grouped by path,
+    // direction and frame, each group in table order.
+    std::unordered_map<std::string, std::vector<int>> tracks;
+    if (settings.com_class == CLASS_AUTO)
         for (int i = 0; i < targets; ++i) tracks[target_records[static_cast<std::size_t>(i)].match_key].push_back(i);
-        for (int i = 0; i < targets; ++i) {
-            for (const int j : tracks[target_records[static_cast<std::size_t>(i)].match_key])
-                if (j != i && date(j) <= date(i)) runner.add(i, j);
-        }
-    } else {
-        for (int i = 0; i < targets; ++i)
+    const auto for_each_pair = [&](auto&& run) {
+        if (settings.com_class == CLASS_M) {
             for (int j = 0; j < targets; ++j)
-                if (j != i && date(j) <= date(i)) runner.add(i, j);
-    }
+                if (j != master_index) run(master, j);
+        } else if (settings.com_class == CLASS_AUTO) {
+            for (int i = 0; i < targets; ++i)
+                for (const int j : tracks[target_records[static_cast<std::size_t>(i)].match_key])
+                    if (j != i && date(j) <= date(i)) run(i, j);
+        } else {
+            for (int i = 0; i < targets; ++i)
+                for (int j = 0; j < targets; ++j)
+                    if (j != i && date(j) <= date(i)) run(i, j);
+        }
+    };
+    long long planned = 0;
+    if (isatty(STDERR_FILENO) == 1) for_each_pair([&](int, int) { ++planned; });
+    progress_start(planned);
+    for_each_pair([&](int i, int j) { runner.add(i, j); });
     runner.finish();
 }
