@@ -11,13 +11,6 @@
 #include "settings.h"
 #include "targets.h"
 
-namespace msg {
-inline constexpr char pairs_count[] = "MESSAGE : target scene count = %d\n";
-inline constexpr char pairs_cmd[] = "MESSAGE : cmd=%s\n";
-inline constexpr char pairs_calc[] = "MESSAGE : Calc distance : %s - %s\n";
-inline constexpr char pairs_exec_fail[] = "ERROR : execution '%s' is failed\n";
-inline constexpr char pairs_finished[] = "MESSAGE : finished\n";
-}  // namespace msg
 
 namespace {
 
@@ -27,10 +20,6 @@ struct pair_run {
     int count = 1;  // number of the next result row
 };
 
-std::string pair_log_path(const std::string& master_id, const std::string& slave_id) {
-    return std::string(work_dir) + DELIMETER_CHAR + master_id + "-" + slave_id + ".log";
-}
-
 // Runs the engine for one pair and appends its result row; a failed engine run
 // ends the driver with status 1.
 void run_pair(pair_run& run, const std::string& master_id, const std::string& slave_id,
@@ -38,7 +27,7 @@ void run_pair(pair_run& run, const std::string& master_id, const std::string& sl
     const std::string master_state = scene_file_path(master_id, "_prm.dat");
     const std::string slave_state = scene_file_path(slave_id, "_prm.dat");
     if (!run_engine(COMPUTE_CMD, master_state, slave_state, log_path)) {
-        std::printf(msg::pairs_exec_fail, command.c_str());
+        std::printf(pairs_msg::pairs_exec_fail, command.c_str());
         target_clear();
         driver_exit(1);
     }
@@ -57,12 +46,26 @@ std::string pair_command(const std::string& master_id, const std::string& slave_
 
 }  // namespace
 
+std::string pair_log_path(const std::string& master_id, const std::string& slave_id) {
+    return std::string(work_dir) + DELIMETER_CHAR + master_id + "-" + slave_id + ".log";
+}
+
+void remove_run_files() {
+    const int targets = std::clamp(target_scene_num, 0, static_cast<int>(target_scene.size()));
+    for (int i = 0; i < targets; ++i) {
+        const std::string& id = target_scene[static_cast<std::size_t>(i)];
+        std::remove(scene_file_path(id, "_cmp.dat").c_str());
+        std::remove(scene_file_path(id, "_prm.dat").c_str());
+    }
+    std::remove(INVENTRY_LIST);
+}
+
 void run_pairs_plain(const std::string& result_file) {
     const int targets = std::clamp(target_scene_num, 0, static_cast<int>(target_scene.size()));
     const auto id = [](int i) -> const std::string& {
         return target_scene[static_cast<std::size_t>(i)];
     };
-    std::printf(msg::pairs_count, target_scene_num);
+    std::printf(pairs_msg::pairs_count, target_scene_num);
 
     // Emptied directly; a failure shows when the first row cannot be written.
     { const std::ofstream emptied(result_file, std::ios::out | std::ios::trunc); }
@@ -75,8 +78,8 @@ void run_pairs_plain(const std::string& result_file) {
             if (j == master_index) continue;
             const std::string log_path = pair_log_path(master_id, id(j));
             const std::string command = pair_command(master_id, id(j), log_path);
-            std::printf(msg::pairs_cmd, command.c_str());
-            std::printf(msg::pairs_calc, master_id.c_str(), id(j).c_str());
+            std::printf(pairs_msg::pairs_cmd, command.c_str());
+            std::printf(pairs_msg::pairs_calc, master_id.c_str(), id(j).c_str());
             run_pair(run, master_id, id(j), command, log_path);
         }
     } else {
@@ -90,18 +93,14 @@ void run_pairs_plain(const std::string& result_file) {
                 const long date_j = get_scene_date(id(j));
                 if (date_j > date_i) continue;
                 const std::string log_path = pair_log_path(id(i), id(j));
-                std::printf(msg::pairs_calc, id(i).c_str(), id(j).c_str());
+                std::printf(pairs_msg::pairs_calc, id(i).c_str(), id(j).c_str());
                 run_pair(run, id(i), id(j), pair_command(id(i), id(j), log_path), log_path);
             }
         }
     }
 
     progress_clear();
-    for (int i = 0; i < targets; ++i) {
-        std::remove(scene_file_path(id(i), "_cmp.dat").c_str());
-        std::remove(scene_file_path(id(i), "_prm.dat").c_str());
-    }
-    std::remove(INVENTRY_LIST);
-    std::printf(msg::pairs_finished);
+    remove_run_files();
+    std::printf(pairs_msg::pairs_finished);
     driver_exit(0);
 }

@@ -33,13 +33,6 @@ bool plain_pair_runs = false;
 
 namespace {
 
-namespace text {
-constexpr char count[] = "MESSAGE : target scene count = %d\n";
-constexpr char cmd[] = "MESSAGE : cmd=%s\n";
-constexpr char calc[] = "MESSAGE : Calc distance : %s - %s\n";
-constexpr char exec_fail[] = "ERROR : execution '%s' is failed\n";
-constexpr char finished[] = "MESSAGE : finished\n";
-}  // namespace text
 
 // Requests in flight at most: their replies (a few dozen bytes each) always fit
 // the pipe, so the engine never waits on the driver while the driver writes. When
@@ -218,12 +211,8 @@ public:
         output_.commit();
         progress_clear();
         engine_.finish();
-        for (int i = 0; i < target_scene_num; ++i) {
-            std::remove(scene_file_path(id(i), "_cmp.dat").c_str());
-            std::remove(scene_file_path(id(i), "_prm.dat").c_str());
-        }
-        std::remove(INVENTRY_LIST);
-        output_.out() += text::finished;
+        remove_run_files();
+        output_.out() += pairs_msg::pairs_finished;
         output_.end(0);
     }
 
@@ -233,14 +222,12 @@ private:
     const std::string& master_id(int i) const { return master_name_ ? *master_name_ : id(i); }
     std::string state_path(int i) const { return scene_file_path(id(i), "_prm.dat"); }
     std::string log_name(int master, int slave) const { return master_id(master) + "-" + id(slave) + ".log"; }
-    std::string log_path(const pair_ref& p) const {
-        return std::string(work_dir) + DELIMETER_CHAR + log_name(p.master, p.slave);
-    }
+    std::string log_path(const pair_ref& p) const { return pair_log_path(master_id(p.master), id(p.slave)); }
 
     void run_single(const pair_ref& p, const std::string& log) {
         output_.commit();
         if (!run_engine(COMPUTE_CMD, state_path(p.master), state_path(p.slave), log)) {
-            std::printf(text::exec_fail, engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
+            std::printf(pairs_msg::pairs_exec_fail, engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
             target_clear();
             driver_exit(1);
         }
@@ -251,10 +238,10 @@ private:
 
     void announce(const pair_ref& p, const std::string& log) {
         if (master_name_) {
-            append(output_.out(), text::cmd,
+            append(output_.out(), pairs_msg::pairs_cmd,
                    engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
         }
-        append(output_.out(), text::calc, master_id(p.master).c_str(), id(p.slave).c_str());
+        append(output_.out(), pairs_msg::pairs_calc, master_id(p.master).c_str(), id(p.slave).c_str());
     }
 
     // A failed engine run: the pair log holds what the engine printed for the
@@ -267,7 +254,7 @@ private:
     [[noreturn]] void engine_failed(const pair_ref& p, const std::string& log, const std::string& printed) {
         write_log(log, printed);
         output_.commit();
-        append(output_.out(), text::exec_fail,
+        append(output_.out(), pairs_msg::pairs_exec_fail,
                engine_command_text(state_path(p.master), state_path(p.slave), log).c_str());
         target_clear();
         output_.end(1);
@@ -371,7 +358,7 @@ void run_pairs(const std::string& result_file) {
     batch_engine engine;
     if (!engine.start(COMPUTE_CMD)) run_pairs_plain(result_file);
 
-    std::printf(text::count, target_scene_num);
+    std::printf(pairs_msg::pairs_count, target_scene_num);
     { const std::ofstream emptied(result_file, std::ios::out | std::ios::trunc); }
 
     pair_runner runner(result_file, settings.com_class == CLASS_M ? &settings.scene_id : nullptr, engine);
