@@ -29,3 +29,9 @@ rows=$(($(wc -l < result.txt) - 1))
 echo
 echo "== run/result.txt: $rows pairs; the first 12 rows:"
 head -n 13 result.txt
+
+echo
+echo "== ./Tarvel_plot --out plots result.txt (baseline plots per track, CSV and JSON export)"
+rm -rf plots
+./Tarvel_plot --out plots result.txt | tail -n 3
+ls plots | head -n 20
