@@ -30,8 +30,11 @@ timed() {
   local dir=$1; shift
   local tfile; tfile=$(mktemp)
   status=0
+  local start end
+  start=$(date +%s.%N)
   (cd "$dir" && /usr/bin/time -v "$@" > stdout.txt 2> "$tfile") || status=$?
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$tfile" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
+  end=$(date +%s.%N)
+  wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tfile")
   rm -f "$tfile"
 }
