@@ -1,4 +1,5 @@
 #include "inventory.h"
+#include "line_io.h"
 
 #include "settings.h"
 
@@ -25,10 +26,7 @@ inline constexpr char name_with_line_break[] =
     "WARNING : %d entry(s) of directory %s not listed: name holds a line break\n";
 }  // namespace msg
 
-struct file_closer {
-    void operator()(std::FILE* fp) const { std::fclose(fp); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using lineio::file_ptr;
 
 struct dir_closer {
     void operator()(DIR* d) const { closedir(d); }

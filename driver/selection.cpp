@@ -1,6 +1,7 @@
 #include "selection.h"
 
 #include "inventory.h"
+#include "line_io.h"
 #include "params.h"
 #include "scene_files.h"
 #include "settings.h"
@@ -52,10 +53,7 @@ inline constexpr long k_min_date_number = 10000101;
 inline constexpr char direction_ascending[] = "A";
 inline constexpr char direction_descending[] = "D";
 
-struct file_closer {
-    void operator()(std::FILE* fp) const { std::fclose(fp); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using lineio::file_ptr;
 
 
 // Ends the run after closing and freeing the inventory file set.
