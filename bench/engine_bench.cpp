@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "orbit.h"
-#include "tarvel1.h"
+#include "engine/orbit.h"
+#include "engine/tarvel1.h"
 
 namespace {
 

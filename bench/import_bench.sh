@@ -64,7 +64,7 @@ for pages in "${counts[@]}"; do
   run=$work/run-$pages
   rm -rf "$run"
   mkdir -p "$run/lib"
-  cp "$root/driver/ondrel_table.dat" "$run/lib/"
+  cp "$root/data/ondrel_table.dat" "$run/lib/"
   tfile=$(mktemp)
   start=$(date +%s.%N)
   (cd "$run" && /usr/bin/time -v "$exe" --out inventry "$dir"/page_*.json > stdout.txt 2> "$tfile")

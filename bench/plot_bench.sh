@@ -51,7 +51,7 @@ for n in "${sizes[@]}"; do
   rm -rf "$run"
   mkdir -p "$run/lib"
   cp "$bin/engine/Tarvel_core" "$run/lib/"
-  cp "$root/driver/ondrel_table.dat" "$run/lib/"
+  cp "$root/data/ondrel_table.dat" "$run/lib/"
   ln -s "$cat_dir" "$run/inventry"
   timed "$run" "$bin/driver/Tarvel"
   [ "$status" -eq 0 ] || { echo "Tarvel failed ($n): status $status" >&2; exit 1; }

@@ -43,7 +43,7 @@ rundir() {  # a fresh run directory $1 with the catalogue $2
   rm -rf "$1"
   mkdir -p "$1/lib"
   cp "$bin/engine/Tarvel_core" "$1/lib/"
-  cp "$root/driver/ondrel_table.dat" "$1/lib/"
+  cp "$root/data/ondrel_table.dat" "$1/lib/"
   ln -s "$2" "$1/inventry"
 }
 

@@ -29,8 +29,8 @@ for n in sizes:
         run = pathlib.Path(tmp)
         (run / "lib").mkdir()
         shutil.copy(build / "engine" / "Tarvel_core", run / "lib")
-        shutil.copy(root / "driver" / "ondrel_table.dat", run / "lib")
-        shutil.copy(root / "common" / "sensor_table.dat", run / "lib")
+        shutil.copy(root / "data" / "ondrel_table.dat", run / "lib")
+        shutil.copy(root / "data" / "sensor_table.dat", run / "lib")
         files = max(1, n // 1000)
         subprocess.run([str(build / "tools" / "catalog_gen"), "--out", str(run / "inventry"), "--scenes", str(n),
                         "--dates", "40", "--files", str(files), "--seed", str(n)], check=True,

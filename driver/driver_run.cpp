@@ -1,4 +1,4 @@
-#include "driver_run.h"
+#include "driver/driver_run.h"
 
 #include <csignal>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <new>
 #include <system_error>
 
-#include "selection/selection.h"
-#include "settings/params.h"
-#include "settings/term.h"
-#include "support/messages.h"
-#include "support/paths.h"
+#include "driver/selection/selection.h"
+#include "driver/settings/params.h"
+#include "driver/settings/term.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
 
 namespace {
 

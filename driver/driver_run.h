@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pairs/pair_runs.h"
-#include "selection/target_table.h"
-#include "support/run_context.h"
+#include "driver/pairs/pair_runs.h"
+#include "driver/selection/target_table.h"
+#include "driver/support/run_context.h"
 
 // The stage that runs the pairs of a target table into the result file.
 using pair_stage = std::function<long long(const target_table&, const std::string& result_file, run_context&,

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver_run.h"
+#include "driver/driver_run.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "baseline.h"
+#include "engine/baseline.h"
 
-#include "messages.h"
-#include "model.h"
-#include "nr_util.h"
-#include "scan.h"
-#include "error.h"
-#include "vec3.h"
+#include "engine/messages.h"
+#include "engine/model.h"
+#include "engine/nr_util.h"
+#include "engine/scan.h"
+#include "engine/error.h"
+#include "engine/vec3.h"
 
 namespace {
 vec3 position(double** data) { return {data[ST_X][0], data[ST_Y][0], data[ST_Z][0]}; }

@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "engine/batch.h"
 
 #include <array>
 #include <cerrno>
@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "error.h"
-#include "options.h"
-#include "tarvel1.h"
+#include "engine/error.h"
+#include "engine/options.h"
+#include "engine/tarvel1.h"
 
 namespace {
 

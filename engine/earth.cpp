@@ -1,12 +1,12 @@
 // Earth model. Conversions work in the datum-shifted frame (X, Y, Z) = (x, y, z) - shift;
 // nothing is shifted back.
-#include "earth.h"
+#include "engine/earth.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "messages.h"
-#include "error.h"
+#include "engine/messages.h"
+#include "engine/error.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "engine_main.h"
+#include "engine/engine_main.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "batch.h"
-#include "error.h"
-#include "messages.h"
-#include "options.h"
-#include "tarvel1.h"
+#include "engine/batch.h"
+#include "engine/error.h"
+#include "engine/messages.h"
+#include "engine/options.h"
+#include "engine/tarvel1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "error.h"
+#include "engine/error.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "figures.h"
+#include "engine/figures.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "model.h"
+#include "engine/model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Figures of a pair's look geometry, from the master position and its ground point.
 #pragma once
 
-#include "vec3.h"
+#include "engine/vec3.h"
 
 struct look_figures {
     double slant_range_km;  // |G − M|

@@ -1,3 +1,3 @@
-#include "engine_main.h"
+#include "engine/engine_main.h"
 
 int main(int argc, char** argv) { return engine_main(argc, argv); }

@@ -1,6 +1,6 @@
-#include "model.h"
+#include "engine/model.h"
 
-#include "nr_util.h"
+#include "engine/nr_util.h"
 
 void set_model_parameters(double* facter_m) {
     set_zero_double(facter_m, k_model_size);

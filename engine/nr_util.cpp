@@ -1,12 +1,12 @@
-#include "nr_util.h"
+#include "engine/nr_util.h"
 
 #include <climits>
 #include <cmath>
 #include <new>
 #include <string>
 
-#include "messages.h"
-#include "error.h"
+#include "engine/messages.h"
+#include "engine/error.h"
 
 double ipow(double x, int n) {
     const bool negative = n < 0;

@@ -1,6 +1,6 @@
-#include "options.h"
+#include "engine/options.h"
 
-#include "messages.h"
+#include "engine/messages.h"
 
 namespace {
 

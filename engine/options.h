@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "error.h"
-#include "tarvel1.h"
+#include "engine/error.h"
+#include "engine/tarvel1.h"
 
 struct run_options {
     geometry geo = geometry::fixed_look;

@@ -1,8 +1,8 @@
-#include "orbit.h"
+#include "engine/orbit.h"
 
 #include <cmath>
 
-#include "model.h"
+#include "engine/model.h"
 
 namespace {
 

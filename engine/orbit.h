@@ -14,7 +14,7 @@
 // 1.5e-7 of itself: 0.06 mm after 10 s of orbit.
 #pragma once
 
-#include "vec3.h"
+#include "engine/vec3.h"
 
 inline constexpr double k_gm = 398600.5;       // km³/s²
 inline constexpr double k_j2 = 1.08263e-3;     // dynamical form factor

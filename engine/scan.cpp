@@ -1,16 +1,16 @@
 // Scan point search: the point of the ellipsoid at a given slant range from the
 // satellite, in the plane of its radial direction and orbit normal (turned by the
 // attitude angles), found by Newton's method over the off-nadir angle.
-#include "scan.h"
+#include "engine/scan.h"
 
 #include <cmath>
 
-#include "earth.h"
-#include "messages.h"
-#include "model.h"
-#include "nr_util.h"
-#include "error.h"
-#include "vec3.h"
+#include "engine/earth.h"
+#include "engine/messages.h"
+#include "engine/model.h"
+#include "engine/nr_util.h"
+#include "engine/error.h"
+#include "engine/vec3.h"
 
 namespace {
 constexpr int k_max_passes = 31;  // the search stops silently after this pass

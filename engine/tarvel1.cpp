@@ -1,16 +1,16 @@
-#include "tarvel1.h"
+#include "engine/tarvel1.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "baseline.h"
-#include "earth.h"
-#include "error.h"
-#include "figures.h"
-#include "messages.h"
-#include "model.h"
-#include "nr_util.h"
-#include "zero_doppler.h"
+#include "engine/baseline.h"
+#include "engine/earth.h"
+#include "engine/error.h"
+#include "engine/figures.h"
+#include "engine/messages.h"
+#include "engine/model.h"
+#include "engine/nr_util.h"
+#include "engine/zero_doppler.h"
 
 bool read_scene_state(std::FILE* fp, double values[6]) {
     int ch;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "beam_angles.h"
+#include "tarvel/geo/beam_angles.h"
 
 // Off-nadir angles (degrees) of the beam table numbers 0..34.
 inline constexpr const auto& data_ondrel_off = tarvel::k_beam_off_nadir_deg;

@@ -1,10 +1,10 @@
-#include "zero_doppler.h"
+#include "engine/zero_doppler.h"
 
 #include <cmath>
 
-#include "error.h"
-#include "messages.h"
-#include "model.h"
+#include "engine/error.h"
+#include "engine/messages.h"
+#include "engine/model.h"
 
 namespace {
 constexpr int k_max_passes = 20;  // Newton passes; three or four suffice on real orbits

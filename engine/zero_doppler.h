@@ -4,8 +4,8 @@
 // interferometric processor takes both acquisitions.
 #pragma once
 
-#include "orbit.h"
-#include "vec3.h"
+#include "engine/orbit.h"
+#include "engine/vec3.h"
 
 // Longest move of the slave along its orbit, s.
 inline constexpr double k_max_orbit_move = 60.0;

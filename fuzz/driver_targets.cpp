@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "input.h"
-#include "inventory/inventory.h"
-#include "result/mode_table.h"
-#include "result/result_rows.h"
-#include "selection/scene_files.h"
-#include "selection/target_table.h"
-#include "settings/params.h"
-#include "settings/term.h"
-#include "support/decimal.h"
-#include "support/paths.h"
-#include "targets.h"
+#include "fuzz/input.h"
+#include "driver/inventory/inventory.h"
+#include "driver/result/mode_table.h"
+#include "driver/result/result_rows.h"
+#include "driver/selection/scene_files.h"
+#include "driver/selection/target_table.h"
+#include "driver/settings/params.h"
+#include "driver/settings/term.h"
+#include "driver/support/decimal.h"
+#include "driver/support/paths.h"
+#include "fuzz/targets.h"
 
 namespace {
 

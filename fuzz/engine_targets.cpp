@@ -2,11 +2,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "error.h"
-#include "input.h"
-#include "options.h"
-#include "targets.h"
-#include "tarvel1.h"
+#include "engine/error.h"
+#include "fuzz/input.h"
+#include "engine/options.h"
+#include "fuzz/targets.h"
+#include "engine/tarvel1.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <simdjson.h>
 
-#include "import_error.h"
-#include "import_run.h"
-#include "input.h"
-#include "mode_table.h"
-#include "targets.h"
+#include "importer/import_error.h"
+#include "importer/import_run.h"
+#include "fuzz/input.h"
+#include "importer/mode_table.h"
+#include "fuzz/targets.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "targets.h"
+#include "fuzz/targets.h"
 
 namespace {
 const fuzz_target* find_target() {

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "importer/atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "import_error.h"
-#include "messages.h"
+#include "importer/import_error.h"
+#include "importer/messages.h"
 
 namespace importer {
 

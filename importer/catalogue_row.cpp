@@ -1,4 +1,4 @@
-#include "catalogue_row.h"
+#include "importer/catalogue_row.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "granule.h"
+#include "importer/granule.h"
 
 namespace importer {
 

@@ -1,4 +1,4 @@
-#include "civil_time.h"
+#include "importer/civil_time.h"
 
 #include <cmath>
 #include <cstdio>

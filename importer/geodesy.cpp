@@ -1,4 +1,4 @@
-#include "geodesy.h"
+#include "importer/geodesy.h"
 
 #include <algorithm>
 #include <cmath>

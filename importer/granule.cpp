@@ -1,4 +1,4 @@
-#include "granule.h"
+#include "importer/granule.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "civil_time.h"
-#include "messages.h"
-#include "orbit_arc.h"
+#include "importer/civil_time.h"
+#include "importer/messages.h"
+#include "importer/orbit_arc.h"
 
 namespace importer {
 

@@ -9,7 +9,7 @@
 
 #include <simdjson.h>
 
-#include "geodesy.h"
+#include "importer/geodesy.h"
 
 namespace importer {
 

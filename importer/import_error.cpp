@@ -1,4 +1,4 @@
-#include "import_error.h"
+#include "importer/import_error.h"
 
 #include <cstdarg>
 #include <cstdio>

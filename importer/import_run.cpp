@@ -1,4 +1,4 @@
-#include "import_run.h"
+#include "importer/import_run.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "atomic_file.h"
-#include "catalogue_row.h"
-#include "granule.h"
-#include "import_error.h"
-#include "messages.h"
+#include "importer/atomic_file.h"
+#include "importer/catalogue_row.h"
+#include "importer/granule.h"
+#include "importer/import_error.h"
+#include "importer/messages.h"
 
 #ifndef TARVEL_VERSION
 #define TARVEL_VERSION "unknown"

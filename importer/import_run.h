@@ -7,7 +7,7 @@
 
 #include <simdjson.h>
 
-#include "mode_table.h"
+#include "importer/mode_table.h"
 
 namespace importer {
 

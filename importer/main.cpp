@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <new>
 
-#include "import_error.h"
-#include "import_run.h"
+#include "importer/import_error.h"
+#include "importer/import_run.h"
 
 int main(int argc, char** argv) {
     int status = 1;

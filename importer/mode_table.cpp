@@ -1,4 +1,4 @@
-#include "mode_table.h"
+#include "importer/mode_table.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "granule.h"
+#include "importer/granule.h"
 
 namespace importer {
 

@@ -1,4 +1,4 @@
-#include "orbit_arc.h"
+#include "importer/orbit_arc.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "geodesy.h"
+#include "importer/geodesy.h"
 
 namespace importer {
 

@@ -1,3 +1,3 @@
-#include "network_main.h"
+#include "network/network_main.h"
 
 int main(int argc, char** argv) { return network_main(argc, argv); }

@@ -1,4 +1,4 @@
-#include "network_main.h"
+#include "network/network_main.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,13 +7,13 @@
 #include <set>
 #include <system_error>
 
-#include "export.h"
-#include "messages.h"
-#include "network_messages.h"
-#include "out_file.h"
-#include "svg_plot.h"
-#include "table_index.h"
-#include "text.h"
+#include "plot/export.h"
+#include "plot/messages.h"
+#include "network/network_messages.h"
+#include "plot/out_file.h"
+#include "plot/svg_plot.h"
+#include "plot/table_index.h"
+#include "plot/text.h"
 
 // The project's version, set by the build for every program.
 #ifndef TARVEL_VERSION

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pair_figures.h"
-#include "selection.h"
+#include "tarvel/figures/pair_figures.h"
+#include "network/selection.h"
 
 namespace network {
 

@@ -1,4 +1,4 @@
-#include "selection.h"
+#include "network/selection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "track_model.h"
+#include "plot/track_model.h"
 
 namespace network {
 

@@ -1,9 +1,9 @@
-#include "dates.h"
+#include "plot/dates.h"
 
 #include <array>
 #include <tuple>
 
-#include "text.h"
+#include "plot/text.h"
 
 namespace plot {
 

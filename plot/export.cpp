@@ -1,9 +1,9 @@
-#include "export.h"
+#include "plot/export.h"
 
 #include <charconv>
 
-#include "text.h"
-#include "track_model.h"
+#include "plot/text.h"
+#include "plot/track_model.h"
 
 namespace plot {
 

@@ -1,3 +1,3 @@
-#include "plot_main.h"
+#include "plot/plot_main.h"
 
 int main(int argc, char** argv) { return plot_main(argc, argv); }

@@ -1,4 +1,4 @@
-#include "out_file.h"
+#include "plot/out_file.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -1,16 +1,16 @@
-#include "plot_main.h"
+#include "plot/plot_main.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "export.h"
-#include "messages.h"
-#include "out_file.h"
-#include "result_table.h"
-#include "svg_plot.h"
-#include "table_index.h"
-#include "text.h"
+#include "plot/export.h"
+#include "plot/messages.h"
+#include "plot/out_file.h"
+#include "plot/result_table.h"
+#include "plot/svg_plot.h"
+#include "plot/table_index.h"
+#include "plot/text.h"
 
 namespace plot {
 

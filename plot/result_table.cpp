@@ -1,8 +1,8 @@
-#include "result_table.h"
+#include "plot/result_table.h"
 
 
-#include "messages.h"
-#include "text.h"
+#include "plot/messages.h"
+#include "plot/text.h"
 
 namespace plot {
 

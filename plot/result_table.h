@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dates.h"
-#include "result_columns.h"
-#include "detail_table.h"
+#include "plot/dates.h"
+#include "tarvel/io/result_columns.h"
+#include "tarvel/io/detail_table.h"
 
 namespace plot {
 

@@ -1,11 +1,11 @@
-#include "svg_plot.h"
+#include "plot/svg_plot.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "messages.h"
-#include "text.h"
+#include "plot/messages.h"
+#include "plot/text.h"
 
 namespace plot {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "track_model.h"
+#include "plot/track_model.h"
 
 namespace plot {
 

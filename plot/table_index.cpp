@@ -1,11 +1,11 @@
-#include "table_index.h"
+#include "plot/table_index.h"
 
 #include <algorithm>
 #include <map>
 
-#include "line_reader.h"
-#include "messages.h"
-#include "text.h"
+#include "plot/line_reader.h"
+#include "plot/messages.h"
+#include "plot/text.h"
 
 namespace plot {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "result_table.h"
-#include "track_model.h"
+#include "plot/result_table.h"
+#include "plot/track_model.h"
 
 namespace plot {
 

@@ -1,4 +1,4 @@
-#include "text.h"
+#include "plot/text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "track_model.h"
+#include "plot/track_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "text.h"
+#include "plot/text.h"
 
 namespace plot {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dates.h"
-#include "result_table.h"
+#include "plot/dates.h"
+#include "plot/result_table.h"
 
 namespace plot {
 

@@ -1,8 +1,8 @@
-#include "engine_adapter.h"
+#include "python/engine_adapter.h"
 
-#include "error.h"
-#include "options.h"
-#include "tarvel1.h"
+#include "engine/error.h"
+#include "engine/options.h"
+#include "engine/tarvel1.h"
 
 namespace tarvel_python {
 

@@ -10,15 +10,15 @@
 #include <optional>
 #include <string>
 
-#include "engine_adapter.h"
-#include "search.h"
-#include "selection/scene_files.h"
+#include "python/engine_adapter.h"
+#include "python/search.h"
+#include "driver/selection/scene_files.h"
 #ifdef TARVEL_PYTHON_UMM_G
-#include "umm_g.h"
+#include "python/umm_g.h"
 #endif
-#include "table_index.h"
-#include "track_model.h"
-#include "selection.h"
+#include "plot/table_index.h"
+#include "plot/track_model.h"
+#include "network/selection.h"
 
 namespace py = pybind11;
 using namespace tarvel_python;

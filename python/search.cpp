@@ -1,4 +1,4 @@
-#include "search.h"
+#include "python/search.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,17 +9,17 @@
 #include <new>
 #include <set>
 
-#include "dates.h"
-#include "pair_figures.h"
-#include "pairs/engine_client.h"
-#include "pairs/pair_runs.h"
-#include "selection/selection.h"
-#include "sensor_table.h"
-#include "settings/params.h"
-#include "settings/term.h"
-#include "support/messages.h"
-#include "support/paths.h"
-#include "support/run_context.h"
+#include "plot/dates.h"
+#include "tarvel/figures/pair_figures.h"
+#include "driver/pairs/engine_client.h"
+#include "driver/pairs/pair_runs.h"
+#include "driver/selection/selection.h"
+#include "tarvel/io/sensor_table.h"
+#include "driver/settings/params.h"
+#include "driver/settings/term.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
+#include "driver/support/run_context.h"
 
 namespace tarvel_python {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_adapter.h"
+#include "python/engine_adapter.h"
 
 namespace tarvel_python {
 

@@ -1,4 +1,4 @@
-#include "umm_g.h"
+#include "python/umm_g.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 
 #include <simdjson.h>
 
-#include "import_error.h"
-#include "import_run.h"
-#include "../importer/messages.h"  // the importer's, not the engine's of the same name
-#include "mode_table.h"
+#include "importer/import_error.h"
+#include "importer/import_run.h"
+#include "importer/messages.h"  // the importer's, not the engine's of the same name
+#include "importer/mode_table.h"
 
 namespace tarvel_python {
 

@@ -1,6 +1,6 @@
 // Catalogue generator: layout of a run, the scenes on the repeat orbit, and the
 // inventory and offset files.
-#include "catalog.h"
+#include "tools/catalog.h"
 
 #include <algorithm>
 #include <charconv>

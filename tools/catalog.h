@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "beam_angles.h"
-#include "orbit.h"
+#include "tarvel/geo/beam_angles.h"
+#include "tools/orbit.h"
 
 namespace catgen {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog.h"
+#include "tools/catalog.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

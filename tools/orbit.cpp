@@ -6,7 +6,7 @@
 //   argument of latitude:  u̇ = ω̇ + Ṁ = n·(1 + k·(4cos²i − 1))
 // Sun-synchronous: Ω̇ equals the rate of the mean Sun. Repeat: N nodal periods last
 // D nodal days, N·2π/u̇ = D·2π/(ω_E − Ω̇).
-#include "orbit.h"
+#include "tools/orbit.h"
 
 namespace catgen {
 

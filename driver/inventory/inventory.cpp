@@ -1,4 +1,4 @@
-#include "inventory/inventory.h"
+#include "driver/inventory/inventory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "support/messages.h"
-#include "support/paths.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
 
 namespace {
 

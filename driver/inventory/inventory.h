@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/report.h"
-#include "support/run_context.h"
-#include "support/text.h"
+#include "driver/support/report.h"
+#include "driver/support/run_context.h"
+#include "driver/support/text.h"
 
 // Names of the inventory columns that the driver uses (matched ignoring case).
 inline constexpr char PATHNO[] = "PATHNO";

@@ -1,4 +1,4 @@
-#include "pairs/engine_client.h"
+#include "driver/pairs/engine_client.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "result/result_rows.h"
-#include "support/paths.h"
-#include "support/text.h"
+#include "driver/result/result_rows.h"
+#include "driver/support/paths.h"
+#include "driver/support/text.h"
 
 extern char** environ;
 

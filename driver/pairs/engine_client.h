@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_context.h"
+#include "driver/support/run_context.h"
 
 struct engine_request {
     std::string master_state;  // scene state file paths

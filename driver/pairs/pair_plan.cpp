@@ -1,4 +1,4 @@
-#include "pairs/pair_plan.h"
+#include "driver/pairs/pair_plan.h"
 
 
 pair_plan::pair_plan(const target_table& table) : table_(table) {

@@ -1,4 +1,4 @@
-#include "pairs/pair_runs.h"
+#include "driver/pairs/pair_runs.h"
 
 #include <deque>
 #include <filesystem>
@@ -9,17 +9,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "detail_table.h"
-#include "pairs/pair_plan.h"
-#include "pairs/progress.h"
-#include "result/mode_table.h"
-#include "result_columns.h"
-#include "result/result_rows.h"
-#include "result/result_writer.h"
-#include "support/messages.h"
-#include "support/paths.h"
-#include "support/decimal.h"
-#include "support/text.h"
+#include "tarvel/io/detail_table.h"
+#include "driver/pairs/pair_plan.h"
+#include "driver/pairs/progress.h"
+#include "driver/result/mode_table.h"
+#include "tarvel/io/result_columns.h"
+#include "driver/result/result_rows.h"
+#include "driver/result/result_writer.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
+#include "driver/support/decimal.h"
+#include "driver/support/text.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "pairs/engine_client.h"
-#include "settings/settings.h"
-#include "selection/target_table.h"
-#include "support/paths.h"
-#include "support/run_context.h"
+#include "driver/pairs/engine_client.h"
+#include "driver/settings/settings.h"
+#include "driver/selection/target_table.h"
+#include "driver/support/paths.h"
+#include "driver/support/run_context.h"
 
 // What the run asks of the pairs beyond their baselines.
 struct pair_options {

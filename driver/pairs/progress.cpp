@@ -1,11 +1,11 @@
-#include "pairs/progress.h"
+#include "driver/pairs/progress.h"
 
 #include <cstdio>
 #include <string>
 
 #include <unistd.h>
 
-#include "support/report.h"
+#include "driver/support/report.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "result/mode_table.h"
+#include "driver/result/mode_table.h"
 
 #include <array>
 #include <utility>
 
-#include "support/messages.h"
-#include "support/paths.h"
-#include "support/report.h"
-#include "support/text.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
+#include "driver/support/report.h"
+#include "driver/support/text.h"
 
 namespace {
 

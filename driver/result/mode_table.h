@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/paths.h"
+#include "driver/support/paths.h"
 
 // Longest texts returned; longer table fields are cut to these lengths.
 inline constexpr std::size_t k_ondrel_pol_max = 7;

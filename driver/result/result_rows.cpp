@@ -1,9 +1,9 @@
-#include "result/result_rows.h"
+#include "driver/result/result_rows.h"
 
-#include "support/decimal.h"
-#include "support/messages.h"
-#include "support/report.h"
-#include "support/text.h"
+#include "driver/support/decimal.h"
+#include "driver/support/messages.h"
+#include "driver/support/report.h"
+#include "driver/support/text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "result/mode_table.h"
+#include "driver/result/mode_table.h"
 
 
 // Longest baseline text taken from a pair log line.

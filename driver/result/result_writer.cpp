@@ -1,4 +1,4 @@
-#include "result/result_writer.h"
+#include "driver/result/result_writer.h"
 
 #include <cerrno>
 

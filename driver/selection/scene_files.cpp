@@ -1,6 +1,6 @@
-#include "selection/scene_files.h"
+#include "driver/selection/scene_files.h"
 
-#include "support/text.h"
+#include "driver/support/text.h"
 
 namespace {
 

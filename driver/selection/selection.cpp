@@ -1,4 +1,4 @@
-#include "selection/selection.h"
+#include "driver/selection/selection.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,12 +8,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "inventory/inventory.h"
-#include "selection/scene_files.h"
-#include "settings/params.h"
-#include "support/messages.h"
-#include "support/paths.h"
-#include "support/text.h"
+#include "driver/inventory/inventory.h"
+#include "driver/selection/scene_files.h"
+#include "driver/settings/params.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
+#include "driver/support/text.h"
 
 namespace {
 

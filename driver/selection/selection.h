@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "selection/target_table.h"
-#include "settings/settings.h"
-#include "settings/term.h"
-#include "support/run_context.h"
+#include "driver/selection/target_table.h"
+#include "driver/settings/settings.h"
+#include "driver/settings/term.h"
+#include "driver/support/run_context.h"
 
 // A scene id longer than this is not taken: it names files in the work
 // directory, and a pair log file name holds two of them.

@@ -1,7 +1,7 @@
-#include "selection/target_table.h"
+#include "driver/selection/target_table.h"
 
-#include "support/paths.h"
-#include "support/text.h"
+#include "driver/support/paths.h"
+#include "driver/support/text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "result/result_rows.h"
-#include "settings/settings.h"
+#include "driver/result/result_rows.h"
+#include "driver/settings/settings.h"
 
 inline constexpr std::size_t k_max_targets = 100000;
 

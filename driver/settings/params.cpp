@@ -1,12 +1,12 @@
-#include "settings/params.h"
+#include "driver/settings/params.h"
 
 #include <array>
 #include <climits>
 #include <string_view>
 
-#include "support/messages.h"
-#include "support/paths.h"
-#include "support/text.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
+#include "driver/support/text.h"
 
 namespace {
 

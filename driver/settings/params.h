@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
-#include "support/report.h"
+#include "driver/settings/settings.h"
+#include "driver/support/report.h"
 
 // Errors and warnings found in one run parameter file.
 struct param_counts {

@@ -1,10 +1,10 @@
-#include "settings/term.h"
+#include "driver/settings/term.h"
 
 #include <climits>
 #include <string>
 
-#include "support/messages.h"
-#include "support/text.h"
+#include "driver/support/messages.h"
+#include "driver/support/text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "settings/settings.h"
-#include "support/report.h"
+#include "driver/settings/settings.h"
+#include "driver/support/report.h"
 
 enum class term_mode { none, contiguous, seasonal, wrapping_seasonal };
 

@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "driver/support/decimal.h"
 
 #include <cmath>
 #include <cstdlib>

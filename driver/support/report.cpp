@@ -1,4 +1,4 @@
-#include "report.h"
+#include "driver/support/report.h"
 
 #include <cstdarg>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "support/report.h"
+#include "driver/support/report.h"
 
 // A run stopped by a signal (SIGINT, SIGTERM, SIGHUP) before its end.
 class run_interrupted : public std::exception {

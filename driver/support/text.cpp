@@ -1,4 +1,4 @@
-#include "text.h"
+#include "driver/support/text.h"
 
 #include <algorithm>
 #include <climits>

@@ -77,7 +77,7 @@ def test_sample_catalogue_equals_the_result_table(driver, engine, source_dir, tm
     rounds them."""
     (tmp_path / "lib").mkdir()
     shutil.copy(engine, tmp_path / "lib" / "Tarvel_core")
-    shutil.copy(source_dir / "driver" / "ondrel_table.dat", tmp_path / "lib")
+    shutil.copy(source_dir / "data" / "ondrel_table.dat", tmp_path / "lib")
     shutil.copytree(source_dir / "examples" / "inventry", tmp_path / "inventry")
     r = subprocess.run([str(driver)], cwd=tmp_path, capture_output=True, text=True, timeout=300)
     assert r.returncode == 0, r.stdout

@@ -24,7 +24,7 @@ def run_import(program, tmp_path, inputs):
 
 def test_same_rows_and_mode_table_as_the_program(import_program, source_dir, tmp_path):
     inputs = [source_dir / "examples" / "umm-g" / name for name in RECORDS]
-    shutil.copytree(source_dir / "driver", tmp_path / "shipped", ignore=lambda d, names: [
+    shutil.copytree(source_dir / "data", tmp_path / "shipped", ignore=lambda d, names: [
         n for n in names if n != "ondrel_table.dat"])
     (tmp_path / "lib").mkdir()
     shutil.copy(tmp_path / "shipped" / "ondrel_table.dat", tmp_path / "lib")

@@ -25,8 +25,8 @@ def run_dir(tmp_path_factory, engine, source_dir):
     d = tmp_path_factory.mktemp("run")
     (d / "lib").mkdir()
     shutil.copy(engine, d / "lib" / "Tarvel_core")
-    shutil.copy(source_dir / "driver" / "ondrel_table.dat", d / "lib")
-    shutil.copy(source_dir / "common" / "sensor_table.dat", d / "lib")
+    shutil.copy(source_dir / "data" / "ondrel_table.dat", d / "lib")
+    shutil.copy(source_dir / "data" / "sensor_table.dat", d / "lib")
     shutil.copytree(source_dir / "examples" / "inventry", d / "inventry")
     return d
 

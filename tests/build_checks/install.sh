@@ -25,9 +25,9 @@ cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1 \
 for p in Tarvel Tarvel_core Tarvel_plot Tarvel_network Tarvel_rundir; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
 done
-cmp -s "$prefix/share/tarvel/ondrel_table.dat" "$src/driver/ondrel_table.dat" \
+cmp -s "$prefix/share/tarvel/ondrel_table.dat" "$src/data/ondrel_table.dat" \
   || fail "share/tarvel/ondrel_table.dat is not the shipped table"
-cmp -s "$prefix/share/tarvel/sensor_table.dat" "$src/common/sensor_table.dat" \
+cmp -s "$prefix/share/tarvel/sensor_table.dat" "$src/data/sensor_table.dat" \
   || fail "share/tarvel/sensor_table.dat is not the shipped table"
 [ ! -e "$prefix/lib/Tarvel_core" ] && [ ! -e "$prefix/Tarvel" ] || fail "run-directory files in the prefix"
 
@@ -51,8 +51,8 @@ expect_eq "Tarvel_rundir message" \
   "MESSAGE : run directory '$run' is ready: put the catalogue files into $run/inventry, then run: cd $run && Tarvel" "$out"
 [ -L "$run/lib/Tarvel_core" ] || fail "lib/Tarvel_core is not a link"
 expect_eq "engine link" "$(readlink -f "$moved/bin/Tarvel_core")" "$(readlink -f "$run/lib/Tarvel_core")"
-cmp -s "$run/lib/ondrel_table.dat" "$src/driver/ondrel_table.dat" || fail "lib/ondrel_table.dat differs"
-cmp -s "$run/lib/sensor_table.dat" "$src/common/sensor_table.dat" || fail "lib/sensor_table.dat differs"
+cmp -s "$run/lib/ondrel_table.dat" "$src/data/ondrel_table.dat" || fail "lib/ondrel_table.dat differs"
+cmp -s "$run/lib/sensor_table.dat" "$src/data/sensor_table.dat" || fail "lib/sensor_table.dat differs"
 [ -d "$run/inventry" ] || fail "no inventry directory"
 
 # A run there gives the result table of the documented layout made by hand.
@@ -60,7 +60,7 @@ cp "$src"/examples/inventry/*.csv "$run/inventry/"
 (cd "$run" && PATH="$moved/bin:$PATH" Tarvel > stdout.txt) || fail "Tarvel in the made run directory: status $?"
 hand=$scratch/runs/by-hand
 mkdir -p "$hand/lib"
-cp "$build/engine/Tarvel_core" "$src/driver/ondrel_table.dat" "$hand/lib/"
+cp "$build/engine/Tarvel_core" "$src/data/ondrel_table.dat" "$hand/lib/"
 cp -R "$src/examples/inventry" "$hand/inventry"
 (cd "$hand" && "$build/driver/Tarvel" > stdout.txt) || fail "Tarvel in the hand-made run directory: status $?"
 [ "$(wc -l < "$run/result.txt")" -gt 100 ] || fail "few rows in the result table"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "detail_table.h"
-#include "files.h"
+#include "tarvel/io/detail_table.h"
+#include "tests/support/files.h"
 
 namespace {
 

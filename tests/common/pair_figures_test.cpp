@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "pair_figures.h"
+#include "tarvel/figures/pair_figures.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include <sstream>
 #include <string>
 
-#include "files.h"
-#include "sensor_table.h"
+#include "tests/support/files.h"
+#include "tarvel/io/sensor_table.h"
 
 namespace {
 
 using tarvel::sensor_table;
 using tarvel::sensor_table_error;
 
-const std::string k_shipped = SOURCE_DIR "/common/sensor_table.dat";
+const std::string k_shipped = SOURCE_DIR "/data/sensor_table.dat";
 
 TEST(SensorTable, ShippedTableCoversTheShippedModeTableAndTheImporterModes) {
     const sensor_table t = sensor_table::read(k_shipped);
     // Field 2 of every line of the shipped observation mode table.
-    std::ifstream modes(SOURCE_DIR "/driver/ondrel_table.dat");
+    std::ifstream modes(SOURCE_DIR "/data/ondrel_table.dat");
     ASSERT_TRUE(modes);
     std::set<std::string> names;
     for (std::string line; std::getline(modes, line);) {

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "files.h"
-#include "pairs_fixture.h"
-#include "plain_pairs.h"
-#include "selection/target_table.h"
-#include "support/text.h"
+#include "tests/support/files.h"
+#include "tests/driver/pairs_fixture.h"
+#include "tests/driver/reference/plain_pairs.h"
+#include "driver/selection/target_table.h"
+#include "driver/support/text.h"
 
 namespace {
 

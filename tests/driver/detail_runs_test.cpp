@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "detail_table.h"
-#include "driver_run.h"
-#include "files.h"
-#include "pairs/pair_runs.h"
-#include "pairs_fixture.h"
-#include "process.h"
-#include "selection/selection.h"
+#include "tarvel/io/detail_table.h"
+#include "driver/driver_run.h"
+#include "tests/support/files.h"
+#include "driver/pairs/pair_runs.h"
+#include "tests/driver/pairs_fixture.h"
+#include "tests/support/process.h"
+#include "driver/selection/selection.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -58,8 +58,8 @@ void lay_out(const fs::path& dir) {
     testsupport::copy_tree(k_examples / "inventry", dir / "inventry");
     fs::create_directories(dir / "lib");
     fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
-    fs::copy_file(fs::path(SOURCE_DIR) / "common" / "sensor_table.dat", dir / "lib" / "sensor_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "sensor_table.dat", dir / "lib" / "sensor_table.dat");
 }
 
 const std::string k_track = "Com_Class = ALL\nRSP = 101\nCenter_Fram = 0600\nOpr_Mode = FBS\nTBL_No = 7\nA/D = A\n";
@@ -160,7 +160,7 @@ TEST(DetailTable, FiguresAgainstAnIndependentEvaluation) {
     // The FBS line of the sensor table: wavelength and bandwidth as written there.
     std::string wavelength, bandwidth;
     {
-        std::stringstream in(slurp(fs::path(SOURCE_DIR) / "common" / "sensor_table.dat"));
+        std::stringstream in(slurp(fs::path(SOURCE_DIR) / "data" / "sensor_table.dat"));
         for (std::string line; std::getline(in, line);)
             if (line.rfind("FBS,", 0) == 0) {
                 wavelength = fields(line)[2];

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -58,7 +58,7 @@ void lay_out_run_dir(const fs::path& case_dir, const fs::path& run) {
     fs::create_directories(run / "lib");
     if (!fs::exists(case_dir / "no_engine")) fs::copy_file(ENGINE_EXE, run / "lib" / "Tarvel_core");
     if (!fs::exists(case_dir / "no_mode_table"))
-        fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
+        fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
 }
 
 void run_case(const fs::path& case_dir, bool update) {

@@ -17,8 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void lay_out(const fs::path& run) {
     fs::create_directories(run / "lib");
     fs::create_directories(run / "work");
     fs::copy_file(ENGINE_EXE, run / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat",
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat",
                   run / "lib" / "ondrel_table.dat");
     write_file(run / "inventry" / "a.csv", catalogue({scene_a(), scene_b()}));
 }
@@ -232,7 +232,7 @@ std::vector<hostile_case> param_file_cases() {
     const auto with_sensors = [](const std::string& text) {
         return [text](const fs::path& run) {
             write_file(run / "p.txt", text);
-            fs::copy_file(fs::path(SOURCE_DIR) / "common" / "sensor_table.dat", run / "lib" / "sensor_table.dat");
+            fs::copy_file(fs::path(SOURCE_DIR) / "data" / "sensor_table.dat", run / "lib" / "sensor_table.dat");
         };
     };
     return {

@@ -1,8 +1,8 @@
 // The pure parts of the inventory file set: row cutting and splitting, column
 // look-up, line reading, list reading, shell quoting and directory listing.
-#include "inventory/inventory.h"
+#include "driver/inventory/inventory.h"
 
-#include "files.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

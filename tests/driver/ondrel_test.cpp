@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "beam_angles.h"
-#include "files.h"
-#include "pairs_fixture.h"
-#include "plain_pairs.h"
-#include "result/mode_table.h"
-#include "support/text.h"
+#include "tarvel/geo/beam_angles.h"
+#include "tests/support/files.h"
+#include "tests/driver/pairs_fixture.h"
+#include "tests/driver/reference/plain_pairs.h"
+#include "driver/result/mode_table.h"
+#include "driver/support/text.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST(ModeTable, LooksUpAndFailsAsTheRunNeeds) {
 // angle is the engine's entry of that number.
 TEST(ShippedOndrelTable, CoversEveryBeamTableNumber) {
     const auto& engine_off_nadir_deg = tarvel::k_beam_off_nadir_deg;
-    std::string table = testsupport::slurp(std::string(SOURCE_DIR) + "/driver/ondrel_table.dat");
+    std::string table = testsupport::slurp(std::string(SOURCE_DIR) + "/data/ondrel_table.dat");
     ASSERT_FALSE(table.empty());
     for (int n = 0; n < 35; ++n) {
         SCOPED_TRACE(n);

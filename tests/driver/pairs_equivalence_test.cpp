@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 using testsupport::slurp;
@@ -80,7 +80,7 @@ void compare_ways(const run_case& c) {
     for (const fs::path& dir : {fast.path(), plain.path()}) {
         fs::create_directories(dir / "lib");
         fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
-        fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+        fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
         c.lay_out(dir);
     }
     const auto a = testsupport::run_program(fast.path(), DRIVER_EXE, c.args);
@@ -249,7 +249,7 @@ TEST(PairRunsBothWays, MorePairsThanTheWindow) {
     testsupport::scratch_dir dir;
     fs::create_directories(dir / "lib");
     fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
     lay_out(csv, false)(dir.path());
     const auto r = testsupport::run_program(dir.path(), DRIVER_EXE, {"p.txt", "r.txt"});
     EXPECT_EQ(r.exit_code, 0);
@@ -282,7 +282,7 @@ TEST(LongSceneIds, LongestIdIsPairedALongerOneDropped) {
     testsupport::scratch_dir dir;
     fs::create_directories(dir / "lib");
     fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
     lay_out(dir.path());
     const auto r = testsupport::run_program(dir.path(), DRIVER_EXE, {});
     EXPECT_EQ(r.exit_code, 0);

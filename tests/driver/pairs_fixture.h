@@ -12,8 +12,8 @@
 
 #include <sys/stat.h>
 
-#include "files.h"
-#include "support/run_context.h"
+#include "tests/support/files.h"
+#include "driver/support/run_context.h"
 
 namespace pairs_fixture {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "driver_run.h"
-#include "files.h"
-#include "pairs/engine_client.h"
-#include "pairs/pair_runs.h"
-#include "pairs_fixture.h"
-#include "process.h"
-#include "support/text.h"
+#include "driver/driver_run.h"
+#include "tests/support/files.h"
+#include "driver/pairs/engine_client.h"
+#include "driver/pairs/pair_runs.h"
+#include "tests/driver/pairs_fixture.h"
+#include "tests/support/process.h"
+#include "driver/support/text.h"
 
 namespace {
 

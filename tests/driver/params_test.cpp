@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/params.h"
-#include "support/text.h"
+#include "driver/settings/params.h"
+#include "driver/support/text.h"
 
 namespace {
 

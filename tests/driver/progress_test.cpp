@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +75,7 @@ void lay_out(const fs::path& dir) {
     testsupport::copy_tree(fs::path(SOURCE_DIR) / "examples" / "inventry", dir / "inventry");
     fs::create_directories(dir / "lib");
     fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
 }
 
 TEST(ProgressLine, OnATerminalOnlyAndNothingElseChanges) {

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "files.h"
-#include "pairs_fixture.h"
-#include "plain_pairs.h"
-#include "result/result_rows.h"
-#include "result_columns.h"
+#include "tests/support/files.h"
+#include "tests/driver/pairs_fixture.h"
+#include "tests/driver/reference/plain_pairs.h"
+#include "driver/result/result_rows.h"
+#include "tarvel/io/result_columns.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,7 @@ TEST(SampleCatalogue, BaselinesAreTheDrawnOrbitOffsets) {
     testsupport::copy_tree(examples / "inventry", run / "inventry");
     fs::create_directories(run / "lib");
     fs::copy_file(ENGINE_EXE, run / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
     const auto r = testsupport::run_program(run.path(), DRIVER_EXE, {});
     ASSERT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
 

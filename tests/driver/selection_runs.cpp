@@ -3,8 +3,8 @@
 // (SELECTION_RUNNER: settings and a term from its arguments), and standard
 // output, the exit status and every file left in ./work are compared byte for
 // byte. When the selection returns, the runner prints the target table.
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

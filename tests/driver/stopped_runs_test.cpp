@@ -20,10 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "driver_run.h"
-#include "files.h"
-#include "pairs_fixture.h"
-#include "process.h"
+#include "driver/driver_run.h"
+#include "tests/support/files.h"
+#include "tests/driver/pairs_fixture.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -91,7 +91,7 @@ track_catalogue one_track(int n) {
 void lay_out(const fs::path& dir, const track_catalogue& c) {
     fs::create_directories(dir / "lib");
     fs::copy_file(ENGINE_EXE, dir / "lib" / "Tarvel_core");
-    fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", dir / "lib" / "ondrel_table.dat");
     write_file(dir / "inventry" / "a.csv", c.csv);
     write_file(dir / "p.txt", c.params);
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "settings/term.h"
+#include "driver/settings/term.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <random>
 
-#include "files.h"
-#include "process.h"
-#include "reference_geometry.h"
-#include "tarvel1.h"
-#include "vec3.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/engine/reference_geometry.h"
+#include "engine/tarvel1.h"
+#include "engine/vec3.h"
 
 namespace {
 

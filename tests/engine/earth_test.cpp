@@ -5,8 +5,8 @@
 #include <numbers>
 #include <random>
 
-#include "earth.h"
-#include "failure.h"
+#include "engine/earth.h"
+#include "tests/engine/failure.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "process.h"
-#include "reference_geometry.h"
-#include "tarvel1.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/engine/reference_geometry.h"
+#include "engine/tarvel1.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "error.h"
+#include "engine/error.h"
 
 template <class F>
 std::string failure_of(F&& f) {

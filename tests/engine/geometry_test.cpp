@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "baseline.h"
-#include "earth.h"
-#include "failure.h"
-#include "model.h"
-#include "nr_util.h"
-#include "scan.h"
-#include "vec3.h"
+#include "engine/baseline.h"
+#include "engine/earth.h"
+#include "tests/engine/failure.h"
+#include "engine/model.h"
+#include "engine/nr_util.h"
+#include "engine/scan.h"
+#include "engine/vec3.h"
 
 namespace {
 

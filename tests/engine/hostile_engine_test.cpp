@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "process.h"
+#include "tests/support/process.h"
 
 namespace {
 

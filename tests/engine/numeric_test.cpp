@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "failure.h"
-#include "nr_util.h"
+#include "tests/engine/failure.h"
+#include "engine/nr_util.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-#include "orbit.h"
-#include "tarvel1.h"
-#include "vec3.h"
+#include "engine/orbit.h"
+#include "engine/tarvel1.h"
+#include "engine/vec3.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "vec3.h"
+#include "engine/vec3.h"
 
 namespace ref {
 

@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
-#include "failure.h"
-#include "orbit.h"
-#include "reference_geometry.h"
-#include "tarvel1.h"
-#include "vec3.h"
-#include "zero_doppler.h"
+#include "tests/engine/failure.h"
+#include "engine/orbit.h"
+#include "tests/engine/reference_geometry.h"
+#include "engine/tarvel1.h"
+#include "engine/vec3.h"
+#include "engine/zero_doppler.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ scratch=$(cd "$scratch" && pwd)
 rundir() {
   mkdir -p "$1/lib" "$1/inventry"
   ln -s "$TARVEL_CORE" "$1/lib/Tarvel_core"
-  cp "$SOURCE_DIR/driver/ondrel_table.dat" "$SOURCE_DIR/common/sensor_table.dat" "$1/lib/"
+  cp "$SOURCE_DIR/data/ondrel_table.dat" "$SOURCE_DIR/data/sensor_table.dat" "$1/lib/"
 }
 
 # Runs a program in the current directory, its standard output into $outdir/$1.stdout and

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "process.h"
-#include "detail_table.h"
-#include "reference.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tarvel/io/detail_table.h"
+#include "tests/importer/reference.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -90,7 +90,7 @@ protected:
         fs::copy_file(DRIVER_EXE, run / "Tarvel");
         fs::copy_file(IMPORTER_EXE, run / "Tarvel_import");
         fs::copy_file(ENGINE_EXE, run / "lib" / "Tarvel_core");
-        fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
+        fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
         const auto r = run_program(run.path(), "./Tarvel_import", {k_alos2, k_s1});
         ASSERT_EQ(r.exit_code, 0) << r.out;
     }
@@ -197,7 +197,7 @@ TEST_F(ImportPairs, ClassAllWithTheReadmeParameters) {
 // geometry gives (the geometries differ by centimetres to metres on these orbits); the
 // detail table matches the result table row for row and carries each mission's sensor.
 TEST_F(ImportPairs, ClassAllInTheZeroDopplerGeometry) {
-    fs::copy_file(fs::path(SOURCE_DIR) / "common" / "sensor_table.dat", run / "lib" / "sensor_table.dat");
+    fs::copy_file(fs::path(SOURCE_DIR) / "data" / "sensor_table.dat", run / "lib" / "sensor_table.dat");
     const std::string extra = "Geometry = ZERO_DOPPLER\nOut_Detail = ./detail.csv\n";
     write_file(run / "all_alos2.txt",
                "Com_Class = ALL\nRSP = 161\nCenter_Fram = 3150\nOpr_Mode = WD1\nTBL_No = 100\nA/D = D\n"

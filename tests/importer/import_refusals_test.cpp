@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "process.h"
-#include "reference.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/importer/reference.h"
 
 namespace fs = std::filesystem;
 using reference::json;

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "files.h"
-#include "process.h"
-#include "reference.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/importer/reference.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -29,7 +29,7 @@ struct imported {
     std::vector<std::map<std::string, std::string>> alos2, s1;
     imported() {
         fs::create_directories(run / "lib");
-        fs::copy_file(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
+        fs::copy_file(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
         result = run_program(run.path(), IMPORTER_EXE, {k_alos2, k_s1});
         alos2 = reference::read_csv((run / "inventry" / "alos2_p161_f3150.csv").string());
         s1 = reference::read_csv((run / "inventry" / "s1_p94_f210.csv").string());
@@ -46,7 +46,7 @@ TEST(ImportRows, RunReportsCountsAndNewBeamRows) {
               "MESSAGE : inventry file ./inventry/alos2_p161_f3150.csv : 4 rows\n"
               "MESSAGE : inventry file ./inventry/s1_p94_f210.csv : 3 rows\n");
     // The shipped rows stay as they were; the new ones follow.
-    const std::string shipped = testsupport::slurp(fs::path(SOURCE_DIR) / "driver" / "ondrel_table.dat");
+    const std::string shipped = testsupport::slurp(fs::path(SOURCE_DIR) / "data" / "ondrel_table.dat");
     EXPECT_EQ(testsupport::slurp(im.run / "lib" / "ondrel_table.dat"),
               shipped + "100,WD1,HH+HV,1,34.9\n101,IW,VV+VH,1,34.2\n");
 }

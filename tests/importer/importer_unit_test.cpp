@@ -9,10 +9,10 @@
 #include <ctime>
 #include <string>
 
-#include "civil_time.h"
-#include "geodesy.h"
-#include "mode_table.h"
-#include "orbit_arc.h"
+#include "importer/civil_time.h"
+#include "importer/geodesy.h"
+#include "importer/mode_table.h"
+#include "importer/orbit_arc.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "detail_text.h"
-#include "files.h"
-#include "process.h"
-#include "svg_parse.h"
+#include "tests/plot/detail_text.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/plot/svg_parse.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "result_table.h"
-#include "selection.h"
-#include "table_text.h"
-#include "track_model.h"
+#include "plot/result_table.h"
+#include "network/selection.h"
+#include "tests/plot/table_text.h"
+#include "plot/track_model.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "detail_text.h"
-#include "files.h"
-#include "process.h"
-#include "svg_parse.h"
-#include "table_text.h"
+#include "tests/plot/detail_text.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/plot/svg_parse.h"
+#include "tests/plot/table_text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "detail_table.h"
-#include "result_table.h"
-#include "track_model.h"
+#include "tarvel/io/detail_table.h"
+#include "plot/result_table.h"
+#include "plot/track_model.h"
 
 namespace detailtext {
 

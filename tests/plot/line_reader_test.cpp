@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "line_reader.h"
+#include "tests/support/files.h"
+#include "plot/line_reader.h"
 
 namespace {
 

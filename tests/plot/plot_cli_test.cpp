@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "png_reader.h"
-#include "process.h"
-#include "svg_parse.h"
+#include "tests/support/files.h"
+#include "tests/plot/png_reader.h"
+#include "tests/support/process.h"
+#include "tests/plot/svg_parse.h"
 
 namespace {
 

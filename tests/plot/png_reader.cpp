@@ -1,4 +1,4 @@
-#include "png_reader.h"
+#include "tests/plot/png_reader.h"
 
 #include <zlib.h>
 

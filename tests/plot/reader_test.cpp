@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "result_table.h"
-#include "table_text.h"
+#include "tests/support/files.h"
+#include "plot/result_table.h"
+#include "tests/plot/table_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "svg_parse.h"
+#include "tests/plot/svg_parse.h"
 
 #include <expat.h>
 

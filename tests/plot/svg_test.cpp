@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "result_table.h"
-#include "svg_parse.h"
-#include "svg_plot.h"
-#include "table_text.h"
-#include "track_model.h"
+#include "tests/support/files.h"
+#include "plot/result_table.h"
+#include "tests/plot/svg_parse.h"
+#include "plot/svg_plot.h"
+#include "tests/plot/table_text.h"
+#include "plot/track_model.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "result_table.h"
-#include "table_text.h"
-#include "track_model.h"
+#include "plot/result_table.h"
+#include "tests/plot/table_text.h"
+#include "plot/track_model.h"
 
 namespace {
 

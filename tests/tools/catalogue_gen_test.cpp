@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "catalog.h"
-#include "files.h"
-#include "orbit.h"
-#include "process.h"
+#include "tools/catalog.h"
+#include "tests/support/files.h"
+#include "tools/orbit.h"
+#include "tests/support/process.h"
 
 namespace {
 

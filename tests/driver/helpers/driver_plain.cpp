@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver_run.h"
-#include "plain_pairs.h"
+#include "driver/driver_run.h"
+#include "tests/driver/reference/plain_pairs.h"
 
 int main(int argc, char** argv) {
     file_sink out(stdout);

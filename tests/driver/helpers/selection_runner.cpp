@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "selection/selection.h"
-#include "support/paths.h"
+#include "driver/selection/selection.h"
+#include "driver/support/paths.h"
 
 int main(int argc, char** argv) {
     selection_request request;

@@ -1,17 +1,17 @@
-#include "plain_pairs.h"
+#include "tests/driver/reference/plain_pairs.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 
-#include "pairs/engine_client.h"
-#include "result/mode_table.h"
-#include "result/result_rows.h"
-#include "result/result_writer.h"
-#include "result_columns.h"
-#include "support/messages.h"
-#include "support/paths.h"
-#include "support/text.h"
+#include "driver/pairs/engine_client.h"
+#include "driver/result/mode_table.h"
+#include "driver/result/result_rows.h"
+#include "driver/result/result_writer.h"
+#include "tarvel/io/result_columns.h"
+#include "driver/support/messages.h"
+#include "driver/support/paths.h"
+#include "driver/support/text.h"
 
 namespace {
 

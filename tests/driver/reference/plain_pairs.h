@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "pairs/pair_runs.h"
-#include "selection/target_table.h"
-#include "support/run_context.h"
+#include "driver/pairs/pair_runs.h"
+#include "driver/selection/target_table.h"
+#include "driver/support/run_context.h"
 
 // The date number (YYYYMMDD) of scene `id` from line 1 of its summary file; 0,
 // after a warning, when the file cannot be opened or is empty.

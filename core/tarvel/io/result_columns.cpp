@@ -1,4 +1,4 @@
-#include "result_columns.h"
+#include "tarvel/io/result_columns.h"
 
 namespace tarvel {
 

@@ -1,4 +1,4 @@
-#include "pair_figures.h"
+#include "tarvel/figures/pair_figures.h"
 
 #include <cmath>
 #include <algorithm>

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "pair_figures.h"
-#include "sensor_table.h"
+#include "tarvel/figures/pair_figures.h"
+#include "tarvel/io/sensor_table.h"
 
 namespace tarvel {
 

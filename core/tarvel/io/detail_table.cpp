@@ -1,4 +1,4 @@
-#include "detail_table.h"
+#include "tarvel/io/detail_table.h"
 
 #include <algorithm>
 #include <charconv>

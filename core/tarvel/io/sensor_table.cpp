@@ -1,4 +1,4 @@
-#include "sensor_table.h"
+#include "tarvel/io/sensor_table.h"
 
 #include <charconv>
 #include <cmath>
