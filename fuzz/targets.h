@@ -11,10 +11,12 @@ struct fuzz_target {
     int (*run)(const std::uint8_t* data, std::size_t size);
 };
 
-// Targets over the engine's readers, the driver's and the importer's.
+// Targets over the engine's readers, the driver's, the core's tables and the importer's.
 extern const fuzz_target engine_fuzz_targets[];
 extern const std::size_t engine_fuzz_target_count;
 extern const fuzz_target driver_fuzz_targets[];
 extern const std::size_t driver_fuzz_target_count;
+extern const fuzz_target core_fuzz_targets[];
+extern const std::size_t core_fuzz_target_count;
 extern const fuzz_target importer_fuzz_targets[];
 extern const std::size_t importer_fuzz_target_count;

@@ -59,10 +59,13 @@ bool id_fits_csv(const std::string& id) {
     return true;
 }
 
+// A number with `decimals` decimals, however many digits it has before the point.
 std::string fixed(double v, int decimals) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+    if (n <= 0) return {};
+    std::string text(static_cast<std::size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, v);
+    return text;
 }
 
 std::string shortest(double v) {
