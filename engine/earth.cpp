@@ -7,9 +7,11 @@
 
 #include "engine/messages.h"
 #include "engine/error.h"
+#include "tarvel/geo/ellipsoid.h"
 
 namespace {
 
+// An ellipsoid record as earth_parameters fills it.
 struct ellipsoid {
     double a, b, dx, dy, dz, e, f;
 };
@@ -33,29 +35,14 @@ double geocentric_latitude(double X, double Y, double Z) {
 }  // namespace
 
 void earth_parameters(double rec[ELL_SIZE], int choice) {
-    double a = 0, b = 0, f = 0, dx = 0, dy = 0, dz = 0;
+    tarvel::ellipsoid el;  // all zero for an unknown choice
     switch (choice) {
-    case 0:  // Bessel 1841, with the datum shift
-        a = 6377.397155;
-        b = 6356.07896283244;
-        f = 0.0033427731799399794;
-        dx = -0.14754;
-        dy = 0.50726;
-        dz = 0.68047;
-        break;
-    case 1:  // GRS80
-        a = 6378.137;
-        b = 6356.752314140355;
-        f = 0.003352810681182319;
-        break;
-    case 2:
-        a = 6378.14;
-        b = 6356.755;
-        f = 0.0033528583568250645;
-        break;
-    default:
-        break;
+    case 0: el = tarvel::k_bessel1841_shifted; break;
+    case 1: el = tarvel::k_grs80; break;
+    case 2: el = tarvel::k_iau1976; break;
+    default: break;
     }
+    const double a = el.a_km, b = el.b_km, f = el.f, dx = el.dx_km, dy = el.dy_km, dz = el.dz_km;
     rec[ELL_A] = a;
     rec[ELL_B] = b;
     rec[ELL_DX] = dx;

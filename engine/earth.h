@@ -9,7 +9,8 @@ enum : int { SURF_R = 0, SURF_LAT, SURF_LON, SURF_X, SURF_Y, SURF_Z, SURF_SIZE }
 // Slots of the geodetic record of earth_r2.
 enum : int { GEO_RADIUS = 0, GEO_LAT, GEO_LON, GEO_H, GEO_SIZE };
 
-// Ellipsoid choices: 0 Bessel 1841 with a datum shift, 1 GRS80, 2 a = 6378.14 km, b = 6356.755 km.
+// Ellipsoid choices (constants of tarvel/geo/ellipsoid.h): 0 Bessel 1841 with a datum
+// shift, 1 GRS80, 2 IAU 1976 (a = 6378.14 km, b = 6356.755 km).
 // Any other choice fills the record with zeros.
 void earth_parameters(double rec[ELL_SIZE], int choice);
 
