@@ -25,10 +25,11 @@ struct ellipsoid {
 
 // GRS80, b from a and f.
 inline constexpr ellipsoid k_grs80{6378.137, 6356.752314140355, 0.003352810681182319};
-// Bessel 1841 with the datum shift of the engine's ellipsoid choice 0.
+// Bessel 1841 with the datum shift of the engine's ellipsoid choice 0; f as (a - b) / a.
 inline constexpr ellipsoid k_bessel1841_shifted{6377.397155, 6356.07896283244, 0.0033427731799399794,
                                                 -0.14754, 0.50726, 0.68047};
-// IAU 1976 (a = 6378.14 km, b = 6356.755 km), the engine's ellipsoid choice 2.
+// IAU 1976 (a = 6378.14 km, b = 6356.755 km rounded to the metre, f as (a - b) / a),
+// the engine's ellipsoid choice 2.
 inline constexpr ellipsoid k_iau1976{6378.14, 6356.755, 0.0033528583568250645};
 
 // The ground-point ellipsoid of the engine's scan point search and zero-Doppler
