@@ -2,6 +2,8 @@
 // (km) to ellipsoid quantities (km, rad).
 #pragma once
 
+#include "tarvel/geo/geodetic.h"
+
 // Slots of the ellipsoid record filled by earth_parameters.
 enum : int { ELL_A = 0, ELL_B, ELL_DX, ELL_DY, ELL_DZ, ELL_E, ELL_F, ELL_SIZE };
 // Slots of the surface record of earth_r1.
@@ -24,7 +26,7 @@ void earth_r2(double x, double y, double z, double rec[GEO_SIZE], int choice);
 
 // Cap on the passes of the earth_r2 iteration. Orbit positions settle in two or
 // three passes; some points deep inside the Earth never do.
-inline constexpr int k_earth_r2_max_passes = 1000;
+inline constexpr int k_earth_r2_max_passes = tarvel::k_geodetic_max_passes;  // 1000
 
 // The iteration behind earth_r2, reporting instead of stopping: returns the number
 // of passes it took, or 0 if it had not settled after `max_passes` passes (the

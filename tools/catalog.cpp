@@ -365,7 +365,8 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                         return false;
                     }
                     const vec3 ground = s.ef.r + *range * *beam;
-                    const tarvel::geodetic g = tarvel::to_geodetic(ground, tarvel::k_search_a_km, tarvel::k_search_e2);
+                    const tarvel::geodetic g =
+                        tarvel::to_geodetic(ground, tarvel::k_search_a_km, tarvel::k_search_b_km, tarvel::k_search_e2).point;
                     s.lat_deg = g.lat_rad / k_deg;
                     s.lon_deg = g.lon_rad / k_deg;
                     s.incidence_deg = tarvel::incidence_deg(s.ef.r, ground, tarvel::k_search_a_km, tarvel::k_search_b_km);

@@ -47,8 +47,10 @@ TEST(ToGeodetic, AgreesWithGeographicLib) {
         double x = 0, y = 0, z = 0;
         grs80().Forward(c.lat_deg, c.lon_deg, c.h_m, x, y, z);
         // On the search ellipsoid, whose b lies 40 µm inside GRS80's.
-        const tarvel::geodetic g =
-            tarvel::to_geodetic({x / 1000.0, y / 1000.0, z / 1000.0}, tarvel::k_search_a_km, tarvel::k_search_e2);
+        const tarvel::geodetic_fix fix = tarvel::to_geodetic({x / 1000.0, y / 1000.0, z / 1000.0}, tarvel::k_search_a_km,
+                                                             tarvel::k_search_b_km, tarvel::k_search_e2);
+        EXPECT_GT(fix.passes, 0);
+        const tarvel::geodetic g = fix.point;
         EXPECT_NEAR(g.lat_rad / k_deg, c.lat_deg, 1e-9);
         if (std::fabs(c.lat_deg) < 90.0) {
             EXPECT_NEAR(g.lon_rad / k_deg, c.lon_deg, 1e-9);
@@ -63,7 +65,7 @@ TEST(ToGeodetic, RoundTripsThroughEarthFixedPoint) {
         for (double h_km : {0.0, 700.0}) {
             SCOPED_TRACE(testing::Message() << lat << " " << h_km);
             const tarvel::vec3 p = tarvel::earth_fixed_point(lat * k_deg, 1.0, h_km, tarvel::k_grs80.a_km, e2);
-            const tarvel::geodetic g = tarvel::to_geodetic(p, tarvel::k_grs80.a_km, e2);
+            const tarvel::geodetic g = tarvel::to_geodetic(p, tarvel::k_grs80.a_km, tarvel::k_grs80.b_km, e2).point;
             EXPECT_NEAR(g.lat_rad, lat * k_deg, 1e-12);
             EXPECT_NEAR(g.lon_rad, 1.0, 1e-12);
             EXPECT_NEAR(g.h, h_km, 1e-9);  // 1 µm
