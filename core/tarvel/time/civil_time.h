@@ -21,7 +21,8 @@ struct civil_date {
 // Days from 1970-01-01 to the civil date y-m-d (negative before it). A day past the
 // month's end counts on into the next months, and a month outside 1..12 into the
 // next or previous years (month 0 is December of the year before, 13 January of the
-// year after).
+// year after). Years within std::chrono::year's range, -32767 to 32767 (every caller
+// reads four digits).
 long days_from_civil(int y, int m, int d);
 // The civil date of a day number of days_from_civil.
 civil_date civil_from_days(long days);
