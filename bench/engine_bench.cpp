@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/orbit.h"
+#include "tarvel/geo/orbit.h"
 #include "engine/tarvel1.h"
 
 namespace {
@@ -17,8 +17,8 @@ constexpr double k_slave[6] = {-3238.482318, 4747.469564, 4115.234253, 3.823214,
 // The geometry of one pair from two orbit states, in each geometry. The slave's
 // state is taken `offset` seconds along its orbit from the master's time.
 void compute_pair_bench(benchmark::State& state, geometry g, double offset) {
-    const orbit_state s0{{k_slave[0], k_slave[1], k_slave[2]}, {k_slave[3], k_slave[4], k_slave[5]}};
-    const orbit_state s = propagate(s0, offset);
+    const tarvel::orbit_state s0{{k_slave[0], k_slave[1], k_slave[2]}, {k_slave[3], k_slave[4], k_slave[5]}};
+    const tarvel::orbit_state s = tarvel::propagate(s0, offset);
     const double slave[6] = {s.r.x, s.r.y, s.r.z, s.v.x, s.v.y, s.v.z};
     for (auto _ : state) {
         const pair_result r = compute_pair(k_master, slave, g, "master");

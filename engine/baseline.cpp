@@ -5,7 +5,9 @@
 #include "engine/nr_util.h"
 #include "engine/scan.h"
 #include "engine/error.h"
-#include "engine/vec3.h"
+#include "tarvel/geo/vec3.h"
+
+using tarvel::vec3;
 
 namespace {
 vec3 position(double** data) { return {data[ST_X][0], data[ST_Y][0], data[ST_Z][0]}; }

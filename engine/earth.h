@@ -2,6 +2,8 @@
 // (km) to ellipsoid quantities (km, rad).
 #pragma once
 
+#include "tarvel/geo/geodetic.h"
+
 // Slots of the ellipsoid record filled by earth_parameters.
 enum : int { ELL_A = 0, ELL_B, ELL_DX, ELL_DY, ELL_DZ, ELL_E, ELL_F, ELL_SIZE };
 // Slots of the surface record of earth_r1.
@@ -9,7 +11,8 @@ enum : int { SURF_R = 0, SURF_LAT, SURF_LON, SURF_X, SURF_Y, SURF_Z, SURF_SIZE }
 // Slots of the geodetic record of earth_r2.
 enum : int { GEO_RADIUS = 0, GEO_LAT, GEO_LON, GEO_H, GEO_SIZE };
 
-// Ellipsoid choices: 0 Bessel 1841 with a datum shift, 1 GRS80, 2 a = 6378.14 km, b = 6356.755 km.
+// Ellipsoid choices (constants of tarvel/geo/ellipsoid.h): 0 Bessel 1841 with a datum
+// shift, 1 GRS80, 2 IAU 1976 (a = 6378.14 km, b = 6356.755 km).
 // Any other choice fills the record with zeros.
 void earth_parameters(double rec[ELL_SIZE], int choice);
 
@@ -23,7 +26,7 @@ void earth_r2(double x, double y, double z, double rec[GEO_SIZE], int choice);
 
 // Cap on the passes of the earth_r2 iteration. Orbit positions settle in two or
 // three passes; some points deep inside the Earth never do.
-inline constexpr int k_earth_r2_max_passes = 1000;
+inline constexpr int k_earth_r2_max_passes = tarvel::k_geodetic_max_passes;  // 1000
 
 // The iteration behind earth_r2, reporting instead of stopping: returns the number
 // of passes it took, or 0 if it had not settled after `max_passes` passes (the

@@ -1,12 +1,8 @@
 // Layout of a pair's state matrices and model parameter vector.
 #pragma once
 
-// Earth's rotation rate, rad/s: one turn per sidereal day of 86164.0905 s.
-inline constexpr double k_earth_rotation = 7.292115854896798e-05;
-
-// Axes of the ellipsoid on which the ground points lie (GRS80), km.
-inline constexpr double k_search_a = 6378.137;
-inline constexpr double k_search_b = 6356.7523141;  // as stored, not 6356.7523142
+// The Earth's rotation rate and the axes of the search ellipsoid (entries
+// FM_SEARCH_A, FM_SEARCH_B) are the library's: tarvel/geo/ellipsoid.h.
 
 // State matrix dmatrix(0, 6, 0, 3): column 0 holds the scene's state vector.
 enum : int { ST_X = 0, ST_Y, ST_Z, ST_VX, ST_VY, ST_VZ };

@@ -10,7 +10,9 @@
 #include "engine/model.h"
 #include "engine/nr_util.h"
 #include "engine/error.h"
-#include "engine/vec3.h"
+#include "tarvel/geo/vec3.h"
+
+using tarvel::vec3;
 
 namespace {
 constexpr int k_max_passes = 31;  // the search stops silently after this pass

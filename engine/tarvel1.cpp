@@ -6,11 +6,11 @@
 #include "engine/baseline.h"
 #include "engine/earth.h"
 #include "engine/error.h"
-#include "engine/figures.h"
 #include "engine/messages.h"
 #include "engine/model.h"
 #include "engine/nr_util.h"
 #include "engine/zero_doppler.h"
+#include "tarvel/geo/look_angles.h"
 
 bool read_scene_state(std::FILE* fp, double values[6]) {
     int ch;
@@ -78,10 +78,10 @@ pair_result compute_pair(const double master[6], const double slave[6], geometry
         set_model_parameters(facter_m.v);
         coef_calc21(rho, facter_m.v, data_m.m, data_s.m, &out.para_km, &out.perp_km, G);
     } else {
-        const orbit_state m{{master[0], master[1], master[2]}, {master[3], master[4], master[5]}};
-        const orbit_state s{{slave[0], slave[1], slave[2]}, {slave[3], slave[4], slave[5]}};
-        const vec3 ground = zero_doppler_ground_point(m, theta, master_name);
-        const orbit_state moved = slave_at_zero_doppler(s, ground, master_name).state;
+        const tarvel::orbit_state m{{master[0], master[1], master[2]}, {master[3], master[4], master[5]}};
+        const tarvel::orbit_state s{{slave[0], slave[1], slave[2]}, {slave[3], slave[4], slave[5]}};
+        const tarvel::vec3 ground = zero_doppler_ground_point(m, theta, master_name);
+        const tarvel::orbit_state moved = slave_at_zero_doppler(s, ground, master_name).state;
         const double moved_values[6] = {moved.r.x, moved.r.y, moved.r.z, moved.v.x, moved.v.y, moved.v.z};
         set_state(data_s.m, moved_values);
 
@@ -96,8 +96,8 @@ pair_result compute_pair(const double master[6], const double slave[6], geometry
     out.para_km += 0.0;
     out.perp_km += 0.0;
 
-    const look_figures f = figures_of({x, y, z}, {G[0], G[1], G[2]});
-    out.slant_range_km = f.slant_range_km;
+    const tarvel::look_figures f = tarvel::figures_of({x, y, z}, {G[0], G[1], G[2]});
+    out.slant_range_km = f.slant_range;
     out.look_deg = f.look_deg;
     out.incidence_deg = f.incidence_deg;
     return out;

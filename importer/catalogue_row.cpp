@@ -24,8 +24,8 @@ std::string catalogue_row(const scene_values& s, int beam_table_number) {
     char numbers[512];
     std::snprintf(numbers, sizeof numbers, "%d,%.1f,%s,%s,%s,%.3f,%.3f,%s,%s,%.6f,%.6f,%.6f,%.7f,%.7f,%.7f,",
                   beam_table_number, s.off_nadir_deg, s.polarisation.c_str(), s.date.c_str(), s.time.c_str(),
-                  s.lat_deg, s.lon_deg, k_orbit_status, k_yaw_steering, s.pos_km[0], s.pos_km[1], s.pos_km[2],
-                  s.vel_kms[0], s.vel_kms[1], s.vel_kms[2]);
+                  s.lat_deg, s.lon_deg, k_orbit_status, k_yaw_steering, s.pos_km.x, s.pos_km.y, s.pos_km.z,
+                  s.vel_kms.x, s.vel_kms.y, s.vel_kms.z);
     std::string row;
     row.reserve(300);
     row += s.scene_id;

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <string_view>
 
-#include "importer/civil_time.h"
 #include "importer/messages.h"
-#include "importer/orbit_arc.h"
+#include "tarvel/geo/geodetic.h"
+#include "tarvel/geo/look_angles.h"
+#include "tarvel/geo/orbit.h"
+#include "tarvel/geo/zero_doppler.h"
+#include "tarvel/time/civil_time.h"
 
 namespace importer {
 
@@ -20,6 +23,8 @@ using simdjson::dom::array;
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 using simdjson::dom::object;
+using tarvel::utc_time;
+using tarvel::vec3;
 
 // Orbits this importer accepts: 100 to 2000 km above a sphere of the Earth's mean radius,
 // moving at 5.5 to 8.5 km/s in the Earth-fixed frame. A state outside is in another unit.
@@ -33,6 +38,7 @@ constexpr double k_max_slant_range_km = 3000.0;
 // may lie this far outside their span.
 constexpr double k_max_state_span_s = 120.0;
 constexpr double k_zero_doppler_margin_s = 1.0;
+constexpr int k_zero_doppler_max_passes = 100;
 // A scene's time range (ALOS-2) is at most this long.
 constexpr double k_max_scene_seconds = 600.0;
 // Longest scene id: its summary file path ./work/<id>_cmp.dat stays within 255 characters.
@@ -320,11 +326,11 @@ vec3 vector_of(const attributes& a, std::string_view name, std::size_t count_wit
     if (p->size() != count_with_time)
         throw reason(msg::why::value_count, static_cast<int>(name.size()), name.data(), p->size(),
                      count_with_time);
-    vec3 v{};
-    for (std::size_t i = 0; i < 3; ++i) v[i] = attributes::finite(name, (*p)[i]);
+    const vec3 v{attributes::finite(name, (*p)[0]), attributes::finite(name, (*p)[1]),
+                 attributes::finite(name, (*p)[2])};
     if (time != nullptr) {
         const std::string t(trimmed(text_of((*p)[3])));
-        *time = parse_iso_time(t);
+        *time = tarvel::parse_iso_time(t);
         if (!*time)
             throw reason(msg::why::bad_state_time, static_cast<int>(name.size()), name.data(),
                          shown(t).c_str());
@@ -345,7 +351,7 @@ utc_time time_at(element record, const char* key) {
     std::string_view text;
     if (record["TemporalExtent"]["RangeDateTime"][key].get_string().get(text) != simdjson::SUCCESS)
         throw reason(msg::why::no_time_range, key);
-    const auto t = parse_iso_time(trimmed(text));
+    const auto t = tarvel::parse_iso_time(trimmed(text));
     if (!t) throw reason(msg::why::bad_time, key, shown(text).c_str());
     return *t;
 }
@@ -380,7 +386,7 @@ scene_values read_values(element record, const std::string& granule_ur) {
     if (s.lat_deg < -90 || s.lat_deg > 90) throw reason(msg::why::lat_out_of_range, s.lat_deg);
     if (s.lon_deg < -180 || s.lon_deg > 360) throw reason(msg::why::lon_out_of_range, s.lon_deg);
     if (s.lon_deg > 180) s.lon_deg -= 360;
-    const vec3 centre = wgs84_point(s.lat_deg, s.lon_deg, 0.0);
+    const vec3 centre = tarvel::wgs84_point(s.lat_deg, s.lon_deg, 0.0);
 
     utc_time when;
     if (s.from == mission::alos2) {
@@ -394,10 +400,10 @@ scene_values read_values(element record, const std::string& granule_ur) {
         // Centre time: the middle of the scene's time range.
         const utc_time begin = time_at(record, "BeginningDateTime");
         const utc_time end = time_at(record, "EndingDateTime");
-        const double length = seconds_between(begin, end);
+        const double length = tarvel::seconds_between(begin, end);
         if (length < 0) throw reason(msg::why::time_range_reversed);
         if (length > k_max_scene_seconds) throw reason(msg::why::time_range_long, length);
-        when = add_seconds(begin, length / 2);
+        when = tarvel::add_seconds(begin, length / 2);
     } else {
         // Two Earth-fixed states (m, m/s) around the scene: the state at the centre's
         // zero-Doppler time on their cubic Hermite interpolant.
@@ -408,27 +414,34 @@ scene_values read_values(element record, const std::string& granule_ur) {
         const vec3 v1 = vector_of(a, "SV_VELOCITY_POST", 4, &tv1);
         check_orbit("SV_POSITION_PRE", 0.001 * p0, "SV_VELOCITY_PRE", 0.001 * v0);
         check_orbit("SV_POSITION_POST", 0.001 * p1, "SV_VELOCITY_POST", 0.001 * v1);
-        if (std::fabs(seconds_between(*tp0, *tv0)) > 1e-3)
+        if (std::fabs(tarvel::seconds_between(*tp0, *tv0)) > 1e-3)
             throw reason(msg::why::pre_times_differ);
-        if (std::fabs(seconds_between(*tp1, *tv1)) > 1e-3)
+        if (std::fabs(tarvel::seconds_between(*tp1, *tv1)) > 1e-3)
             throw reason(msg::why::post_times_differ);
-        const double span = seconds_between(*tp0, *tp1);
+        const double span = tarvel::seconds_between(*tp0, *tp1);
         if (!(span > 0)) throw reason(msg::why::states_out_of_order);
         if (span > k_max_state_span_s) throw reason(msg::why::states_far_apart, span);
-        const hermite_arc arc(p0, v0, p1, v1, span);
-        const auto t = arc.zero_doppler_time(centre, k_zero_doppler_margin_s);
-        if (!t) throw reason(msg::why::zero_doppler_outside);
-        const arc_state st = arc.at(*t);
-        s.pos_km = 0.001 * st.pos;
-        s.vel_kms = 0.001 * st.vel;
+        const tarvel::hermite_orbit arc({p0, v0}, {p1, v1}, span);
+        tarvel::zero_doppler_search search;
+        search.bound = tarvel::zero_doppler_bound::bracketed;
+        search.lo_s = -k_zero_doppler_margin_s;
+        search.hi_s = span + k_zero_doppler_margin_s;
+        search.max_passes = k_zero_doppler_max_passes;
+        const tarvel::zero_doppler_result z = tarvel::find_zero_doppler(arc, centre, search);
+        // After its last pass the search's estimate stands (it has not been reached).
+        if (z.status != tarvel::zero_doppler_status::found && z.status != tarvel::zero_doppler_status::no_convergence)
+            throw reason(msg::why::zero_doppler_outside);
+        const tarvel::orbit_state st = z.state;
+        s.pos_km = 0.001 * st.r;
+        s.vel_kms = 0.001 * st.v;
         check_orbit("the centre position", s.pos_km, "the centre velocity", s.vel_kms);
-        s.off_nadir_deg = std::round(off_nadir_deg(st.pos, centre) * 10) / 10;
-        when = add_seconds(*tp0, *t);
+        s.off_nadir_deg = std::round(tarvel::look_angle_deg(st.r, centre) * 10) / 10;
+        when = tarvel::add_seconds(*tp0, z.t);
     }
     const double range_km = norm(s.pos_km - 0.001 * centre);
     if (range_km > k_max_slant_range_km)
         throw reason(msg::why::centre_out_of_view, range_km);
-    const catalogue_time ct = to_catalogue(when);
+    const tarvel::catalogue_time ct = tarvel::to_catalogue(when);
     s.date = ct.date;
     s.time = ct.time;
     return s;

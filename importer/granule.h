@@ -9,7 +9,7 @@
 
 #include <simdjson.h>
 
-#include "importer/geodesy.h"
+#include "tarvel/geo/vec3.h"
 
 namespace importer {
 
@@ -32,8 +32,8 @@ struct scene_values {
     std::string time;          // "hh:mm:ss.fff"
     double lat_deg = 0;
     double lon_deg = 0;
-    vec3 pos_km{};             // Earth-fixed state at the scene centre
-    vec3 vel_kms{};
+    tarvel::vec3 pos_km{};     // Earth-fixed state at the scene centre
+    tarvel::vec3 vel_kms{};
 };
 
 // What reading one record gave: a name for messages and either values or a reason.

@@ -53,7 +53,7 @@ void remodel(plot::pair_row& r, const tarvel::coherence_model& model) {
                   tarvel::temporal_coherence(static_cast<double>(d.btemp_days), model);
 }
 
-std::string yyyymmdd(const plot::obs_time& t) { return format("%04d%02d%02d", t.year, t.month, t.day); }
+std::string yyyymmdd(const tarvel::obs_time& t) { return format("%04d%02d%02d", t.year, t.month, t.day); }
 
 // The chosen pairs of every track: CSV and JSON streams with the export's columns, the
 // reason and the component.
@@ -151,9 +151,9 @@ void run(const options& opt) {
                 chosen_rows.push_back(r);
                 row_info.emplace_back(net.reasons[k], net.component[p.master]);
             }
-            const plot::obs_time& a = t.scenes[p.master].time;
-            const plot::obs_time& b = t.scenes[p.slave].time;
-            const bool a_first = plot::earlier(a, b);
+            const tarvel::obs_time& a = t.scenes[p.master].time;
+            const tarvel::obs_time& b = t.scenes[p.slave].time;
+            const bool a_first = tarvel::earlier(a, b);
             dates.insert(yyyymmdd(a_first ? a : b) + "," + yyyymmdd(a_first ? b : a));
         }
         std::vector<std::size_t> order(chosen_rows.size());

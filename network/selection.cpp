@@ -28,17 +28,7 @@ private:
     std::vector<std::size_t> parent_;
 };
 
-int month_day(const plot::obs_time& t) { return t.month * 100 + t.day; }
-
-bool read_month_day(std::string_view t, int& value) {
-    if (t.size() != 4) return false;
-    value = 0;
-    for (const char c : t) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value / 100 >= 1 && value / 100 <= 12 && value % 100 >= 1 && value % 100 <= 31;
-}
+int month_day(const tarvel::obs_time& t) { return t.month * 100 + t.day; }
 
 // Pairs in the order used to prefer one over another: shorter in time, then in
 // perpendicular baseline, then earlier in the table.
@@ -51,10 +41,10 @@ bool preferred(const plot::track_pair& a, const plot::track_pair& b) {
 }  // namespace
 
 std::string parse_season(std::string_view text, season_window& w) {
-    const std::size_t dash = text.find('-');
-    if (dash == std::string_view::npos || !read_month_day(text.substr(0, dash), w.start) ||
-        !read_month_day(text.substr(dash + 1), w.end))
+    const tarvel::season_reading r = tarvel::parse_season(text, tarvel::season_syntax::strict_mmdd);
+    if (r.fault != tarvel::season_fault::none)
         return "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
+    w = r.window;
     return {};
 }
 

@@ -10,20 +10,15 @@
 #include <vector>
 
 #include "plot/track_model.h"
+#include "tarvel/time/seasons.h"
 
 namespace network {
 
-// A window of days of the year, month-day to month-day (MMDD), both inclusive; a
-// start after the end wraps over the new year.
-struct season_window {
-    int start = 101, end = 1231;
-    bool contains(int month_day) const {
-        return start <= end ? month_day >= start && month_day <= end : month_day >= start || month_day <= end;
-    }
-};
+// A window of days of the year (MMDD to MMDD, tarvel/time/seasons.h).
+using tarvel::season_window;
 
-// Reads "MMDD-MMDD" (months 1 to 12, days 1 to 31). Empty on success, otherwise what
-// is wrong.
+// Reads --season's "MMDD-MMDD" (months 1 to 12, days 1 to 31: the strict_mmdd rules of
+// tarvel::parse_season). Empty on success, otherwise what is wrong.
 std::string parse_season(std::string_view text, season_window& window);
 
 struct conditions {

@@ -42,8 +42,8 @@ public:
             fail(format(msg::not_a_number, col, k_titles[col - 1], text(col).c_str()));
         return v;
     }
-    obs_time time(std::size_t col) {
-        obs_time t;
+    tarvel::obs_time time(std::size_t col) {
+        tarvel::obs_time t;
         if (fault_.empty() && !parse_obs_time(field(col), t))
             fail(format(msg::not_a_time, col, k_titles[col - 1], text(col).c_str()));
         return t;

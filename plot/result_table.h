@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plot/dates.h"
+#include "tarvel/time/civil_time.h"
 #include "tarvel/io/result_columns.h"
 #include "tarvel/io/detail_table.h"
 
@@ -28,7 +28,7 @@ extern const std::array<const char*, k_column_count> k_titles;
 // 20 to 30 for the slave, and its time from column 5 or 6).
 struct scene_info {
     std::string id;
-    obs_time time;
+    tarvel::obs_time time;
     double lat = 0, lon = 0;
     std::string orb;
     int tbl = 0;
@@ -75,7 +75,7 @@ private:
     bool header_seen_ = false;
     std::size_t line_no_ = 0;
     // Scene id -> (time, line where it was first seen).
-    std::unordered_map<std::string, std::pair<obs_time, std::size_t>> times_;
+    std::unordered_map<std::string, std::pair<tarvel::obs_time, std::size_t>> times_;
 };
 
 // Reads a whole result table from its text. An empty text (the driver leaves the

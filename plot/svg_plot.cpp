@@ -90,19 +90,19 @@ std::vector<tick> date_ticks(const axis_range& r) {
         std::vector<tick> ticks;
         for (long d = first_day; d <= last_day; d += step) {
             int y = 0, m = 0, day = 0;
-            civil_from_days(d, y, m, day);
+            tarvel::civil_from_days(d, y, m, day);
             ticks.push_back({static_cast<double>(d), format("%04d-%02d-%02d", y, m, day)});
         }
         return ticks;
     }
     int y0 = 0, m0 = 0, d0 = 0, y1 = 0, m1 = 0, d1 = 0;
-    civil_from_days(first_day, y0, m0, d0);
-    civil_from_days(last_day, y1, m1, d1);
+    tarvel::civil_from_days(first_day, y0, m0, d0);
+    tarvel::civil_from_days(last_day, y1, m1, d1);
     for (const int months : {1, 2, 3, 6}) {
         if (span / (30.4 * months) > static_cast<double>(k_max_ticks)) continue;
         std::vector<tick> ticks;
         for (int y = y0, m = m0; y < y1 || (y == y1 && m <= m1); m == 12 ? (m = 1, ++y) : ++m) {
-            const long d = days_from_civil(y, m, 1);
+            const long d = tarvel::days_from_civil(y, m, 1);
             if ((m - 1) % months == 0 && d >= first_day)
                 ticks.push_back({static_cast<double>(d), format("%04d-%02d", y, m)});
         }
@@ -112,7 +112,7 @@ std::vector<tick> date_ticks(const axis_range& r) {
         if (span / (365.25 * years) > static_cast<double>(k_max_ticks)) continue;
         std::vector<tick> ticks;
         for (int y = y0; y <= y1; ++y) {
-            const long d = days_from_civil(y, 1, 1);
+            const long d = tarvel::days_from_civil(y, 1, 1);
             if (y % years == 0 && d >= first_day) ticks.push_back({static_cast<double>(d), format("%04d", y)});
         }
         return ticks;

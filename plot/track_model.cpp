@@ -125,7 +125,7 @@ track_model build_track(const track_key& key, const std::vector<const pair_row*>
     t.name = track_name(key);
     t.row_count = track_rows.size();
 
-    std::map<std::string, obs_time, std::less<>> times;
+    std::map<std::string, tarvel::obs_time, std::less<>> times;
     for (const pair_row* r : track_rows) {
         times.emplace(r->master.id, r->master.time);
         times.emplace(r->slave.id, r->slave.time);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/dates.h"
+#include "tarvel/time/civil_time.h"
 #include "plot/result_table.h"
 
 namespace plot {
@@ -33,7 +33,7 @@ long temporal_baseline_days(const pair_row& row);
 
 struct scene_node {
     std::string id;
-    obs_time time;
+    tarvel::obs_time time;
     bool placed = false;      // joined to the reference scene through pairs
     double bperp_m = 0;       // perpendicular baseline relative to the reference (m)
 };

@@ -201,8 +201,8 @@ py::dict read_result_table(const std::string& path, const std::string& detail) {
         lists[k++].append(r.rsp);
         lists[k++].append(r.frame);
         lists[k++].append(r.direction);
-        lists[k++].append(plot::iso_8601(r.master.time));
-        lists[k++].append(plot::iso_8601(r.slave.time));
+        lists[k++].append(tarvel::iso_8601(r.master.time));
+        lists[k++].append(tarvel::iso_8601(r.slave.time));
         lists[k++].append(r.bpara_m);
         lists[k++].append(r.bperp_m);
         for (const plot::scene_info* s : {&r.master, &r.slave}) {

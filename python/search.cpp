@@ -9,7 +9,7 @@
 #include <new>
 #include <set>
 
-#include "plot/dates.h"
+#include "tarvel/time/civil_time.h"
 #include "tarvel/figures/pair_figures.h"
 #include "driver/pairs/engine_client.h"
 #include "driver/pairs/pair_runs.h"
@@ -90,7 +90,7 @@ std::vector<std::string> row_fields(const std::string& row) {
 long day_of(const std::string& time) {
     int d = 0, m = 0, y = 0;
     if (std::sscanf(time.c_str(), "%d/%d/%d", &d, &m, &y) != 3) return 0;
-    return plot::days_from_civil(y, m, d);
+    return tarvel::days_from_civil(y, m, d);
 }
 
 // A number printed by the engine ("%f"): line `n` (from 0) of its text.

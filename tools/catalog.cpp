@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <system_error>
+
+#include "tarvel/geo/ellipsoid.h"
+#include "tarvel/geo/geodetic.h"
+#include "tarvel/geo/look_angles.h"
 
 namespace catgen {
 
@@ -63,16 +67,9 @@ bool to_integer(const std::string& text, long long lo, long long hi, long long& 
 }
 
 bool parse_date(const std::string& text, civil_date& d) {
-    using namespace std::chrono;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    long long y = 0, m = 0, dd = 0;
-    if (!to_integer(text.substr(0, 4), 1000, 9999, y) || !to_integer(text.substr(5, 2), 1, 12, m) ||
-        !to_integer(text.substr(8, 2), 1, 31, dd))
-        return false;
-    const year_month_day ymd{year{static_cast<int>(y)}, month{static_cast<unsigned>(m)},
-                             day{static_cast<unsigned>(dd)}};
-    if (!ymd.ok()) return false;
-    d = {static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd)};
+    const std::optional<civil_date> date = tarvel::parse_iso_date(text);
+    if (!date) return false;
+    d = *date;
     return true;
 }
 
@@ -97,12 +94,7 @@ bool parse_modes(const std::string& text, std::vector<obs_mode>& modes) {
 }
 
 // ---- orbit geometry of one scene ----------------------------------------------------
-long long days_since_1970(const civil_date& d) {
-    using namespace std::chrono;
-    const sys_days sd{year{d.year} / month{static_cast<unsigned>(d.month)} /
-                      day{static_cast<unsigned>(d.day)}};
-    return sd.time_since_epoch().count();
-}
+long long days_since_1970(const civil_date& d) { return tarvel::days_from_civil(d.year, d.month, d.day); }
 
 // Revolution of a cycle on which path p is flown: revolution k crosses the equator
 // k·D·360/N degrees west of revolution 0, path p lies (p−1)·360/N degrees west of
@@ -124,12 +116,9 @@ int frame_of(char dir, int k) {
 }
 
 std::string date_text(long long epoch_ms, char sep) {
-    using namespace std::chrono;
     const long long day_ms = 86'400'000;
-    const long long days = epoch_ms / day_ms;  // scene times lie after 1970
-    const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    return format("%04d%c%02u%c%02u", static_cast<int>(ymd.year()), sep,
-                  static_cast<unsigned>(ymd.month()), sep, static_cast<unsigned>(ymd.day()));
+    const civil_date d = tarvel::civil_from_days(static_cast<long>(epoch_ms / day_ms));  // scene times lie after 1970
+    return format("%04d%c%02d%c%02d", d.year, sep, d.month, sep, d.day);
 }
 
 std::string time_text(long long epoch_ms) {
@@ -306,7 +295,7 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
 
     const long long start_day = days_since_1970(opt.start);
     // Greenwich angle at the start (00:00 UT); 2000-01-01 12:00 is day 10957.5 after 1970.
-    const double theta0 = greenwich_angle_rad(static_cast<double>(start_day) - 10957.5);
+    const double theta0 = tarvel::greenwich_angle_rad(static_cast<double>(start_day) - 10957.5);
     // Revolution 0 crosses the equator northwards at the start, above the node of path 1.
     const double raan0 = theta0 + k_path1_node_lon_deg * k_deg;
     const double cycle_s = orb.cycle_s;
@@ -355,28 +344,32 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                     s.cross_m = size_m * std::cos(angle);
                     s.steering = draw(DRAW_STEERING) >= 0.1;  // yaw steering off on one pass in ten
 
-                    state in = inertial_state(orb, raan0 + orb.node_rate_rad_s * t, u);
-                    const vec3 radial = unit(in.r_km);
-                    const vec3 normal = unit(cross(in.r_km, in.v_km_s));
-                    in.r_km = in.r_km + (s.radial_m / 1000.0) * radial + (s.cross_m / 1000.0) * normal;
-                    s.ef = earth_fixed(in, theta0 + earth::omega_rad_s * t);
+                    orbit_state in = tarvel::inertial_state(orb, raan0 + orb.node_rate_rad_s * t, u);
+                    const vec3 radial = unit(in.r);
+                    const vec3 normal = unit(cross(in.r, in.v));
+                    in.r = in.r + (s.radial_m / 1000.0) * radial + (s.cross_m / 1000.0) * normal;
+                    s.ef = tarvel::earth_fixed(in, theta0 + tarvel::k_earth_rotation_rad_s * t);
 
-                    vec3 ground;
                     // ON, path, frame and the date as YYMMDD: 15 characters.
                     std::string yymmdd = date_text(s.epoch_ms, '-').substr(2);
                     yymmdd.erase(std::remove(yymmdd.begin(), yymmdd.end(), '-'), yymmdd.end());
                     s.id = format("ON%03d%04d%s", path, frame, yymmdd.c_str());
-                    if (!look_point(s.ef, off_nadir, ground)) {
+                    // The beam centre: off-nadir to the right of the track, on the ellipsoid.
+                    const std::optional<vec3> beam = tarvel::zero_doppler_look_direction(s.ef.r, s.ef.v, off_nadir);
+                    const std::optional<double> range =
+                        beam ? tarvel::ray_ellipsoid_distance(s.ef.r, *beam, tarvel::k_search_a_km,
+                                                              tarvel::k_search_b_km)
+                             : std::nullopt;
+                    if (!range) {
                         error = format(msg::no_ground, s.id.c_str());
                         return false;
                     }
-                    const geodetic g = to_geodetic(ground);
+                    const vec3 ground = s.ef.r + *range * *beam;
+                    const tarvel::geodetic g =
+                        tarvel::to_geodetic(ground, tarvel::k_search_a_km, tarvel::k_search_b_km, tarvel::k_search_e2).point;
                     s.lat_deg = g.lat_rad / k_deg;
                     s.lon_deg = g.lon_rad / k_deg;
-                    const vec3 up = unit({ground.x / (earth::a_km * earth::a_km),
-                                          ground.y / (earth::a_km * earth::a_km),
-                                          ground.z / (earth::b_km * earth::b_km)});
-                    s.incidence_deg = std::acos(dot(unit(s.ef.r_km - ground), up)) / k_deg;
+                    s.incidence_deg = tarvel::incidence_deg(s.ef.r, ground, tarvel::k_search_a_km, tarvel::k_search_b_km);
                     out.push_back(std::move(s));
                 }
             }
@@ -429,12 +422,12 @@ std::string cell_text(const scene& s, std::string_view c, char date_sep) {
     if (c == "INCANGLE") return fixed(s.incidence_deg, 1);
     if (c == "ORBITSTAT") return s.orbit_status;
     if (c == "STEERING") return s.steering ? "ON" : "OFF";
-    if (c == "SCN_POSX") return fixed(s.ef.r_km.x, 6);
-    if (c == "SCN_POSY") return fixed(s.ef.r_km.y, 6);
-    if (c == "SCN_POSZ") return fixed(s.ef.r_km.z, 6);
-    if (c == "SCN_SPDX") return fixed(s.ef.v_km_s.x, 7);
-    if (c == "SCN_SPDY") return fixed(s.ef.v_km_s.y, 7);
-    if (c == "SCN_SPDZ") return fixed(s.ef.v_km_s.z, 7);
+    if (c == "SCN_POSX") return fixed(s.ef.r.x, 6);
+    if (c == "SCN_POSY") return fixed(s.ef.r.y, 6);
+    if (c == "SCN_POSZ") return fixed(s.ef.r.z, 6);
+    if (c == "SCN_SPDX") return fixed(s.ef.v.x, 7);
+    if (c == "SCN_SPDY") return fixed(s.ef.v.y, 7);
+    if (c == "SCN_SPDZ") return fixed(s.ef.v.z, 7);
     return {};  // REMARKS and any column without a value
 }
 
@@ -519,7 +512,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     fs::create_directories(dir, ec);
     if (ec) return fail(format(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
 
-    out << format(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - earth::a_km,
+    out << format(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - tarvel::k_search_a_km,
                   orb.incl_rad / k_deg);
     out << format(msg::summary_scenes, l.scenes, l.paths, opt.first_path,
                   opt.ascending && opt.descending ? "A and D" : opt.ascending ? "A" : "D",

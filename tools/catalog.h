@@ -1,18 +1,31 @@
-// Catalogue generator: simulated scenes of the repeat orbit of orbit.h, written as
+// Catalogue generator: simulated scenes of the repeat orbit of tarvel/geo/orbit.h, written as
 // inventory CSV files that the pair search driver reads.
 #pragma once
 
 #include <cstdint>
 #include <iosfwd>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tarvel/geo/beam_angles.h"
-#include "tools/orbit.h"
+#include "tarvel/geo/orbit.h"
+#include "tarvel/geo/vec3.h"
+#include "tarvel/time/civil_time.h"
 
 namespace catgen {
+
+using tarvel::civil_date;
+using tarvel::design_repeat_orbit;
+using tarvel::design_result;
+using tarvel::orbit_state;
+using tarvel::repeat_orbit;
+using tarvel::vec3;
+
+inline constexpr double k_pi = std::numbers::pi;
+inline constexpr double k_deg = k_pi / 180.0;  // rad per degree
 
 // Every message text of the generator.
 namespace msg {
@@ -105,10 +118,6 @@ inline constexpr char k_status_precise[] = "Precision";
 inline constexpr char k_status_determined[] = "Fast Determined";
 inline constexpr char k_status_forecast[] = "Forecast";
 
-struct civil_date {
-    int year = 2015, month = 1, day = 6;
-};
-
 struct obs_mode {
     std::string name;  // OPEMD, three characters
     int tblno = 7;     // TBLNO, index into k_off_nadir_deg
@@ -123,7 +132,7 @@ struct options {
     bool ascending = true, descending = true;
     int dates = 10;
     int cycle_step = 1;
-    civil_date start;
+    civil_date start{2015, 1, 6};
     int files = 1;
     std::uint64_t seed = 1;
     std::vector<obs_mode> modes{{"FBS", 7}};
@@ -157,7 +166,7 @@ struct scene {
     int date_index = 0;  // position in the frame's series of dates
     long orbit_no = 0;   // revolutions since the start, counted from 1
     long long epoch_ms = 0;  // scene centre, milliseconds since 1970-01-01 00:00 UTC
-    state ef;                // Earth-fixed state at the scene centre, offset included
+    orbit_state ef;          // Earth-fixed state at the scene centre, offset included
     double radial_m = 0, cross_m = 0;  // orbit offset of the pass
     double lat_deg = 0, lon_deg = 0;   // beam centre on the ellipsoid
     double incidence_deg = 0;

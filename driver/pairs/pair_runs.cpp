@@ -14,6 +14,7 @@
 #include "driver/pairs/progress.h"
 #include "driver/result/mode_table.h"
 #include "tarvel/io/result_columns.h"
+#include "tarvel/time/civil_time.h"
 #include "driver/result/result_rows.h"
 #include "driver/result/result_writer.h"
 #include "driver/support/messages.h"
@@ -25,18 +26,8 @@ namespace {
 
 constexpr double k_m_per_km = 1000.0;
 
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-long days_from_civil(long y, long m, long d) {
-    y -= m <= 2 ? 1 : 0;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 long day_number(const scene_summary& s) {
-    return days_from_civil(leading_int(s.year), leading_int(s.month), leading_int(s.day));
+    return tarvel::days_from_civil(leading_int(s.year), leading_int(s.month), leading_int(s.day));
 }
 
 // The three figure lines that follow the baselines in the engine's output with

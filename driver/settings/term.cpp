@@ -5,14 +5,13 @@
 
 #include "driver/support/messages.h"
 #include "driver/support/text.h"
+#include "tarvel/time/seasons.h"
 
 namespace {
 
 // Open bounds of a term: the last day of year 9999.
 constexpr long k_last_date = 99991231;
 constexpr int k_last_year = 9999;
-constexpr long k_first_md = 101;
-constexpr long k_last_md = 1231;
 
 // The text before the first "-" and the text after it, or the whole text and nothing.
 struct dash_split {
@@ -96,32 +95,20 @@ bool make_seasonal(const run_settings& s, term_conditions& t, message_sink& out)
         return false;
     }
 
-    const dash_split days = split_dash(s.termseasond);
-    long start_md = read_term_long(days.first);
-    long end_md = days.has_dash ? read_term_long(days.second) : k_last_md;
-    if (start_md < 0 || end_md < 0) {
-        say(out, msg::term_invalid_season_d, d_text);
-        return false;
-    }
-    if (start_md == 0) start_md = k_first_md;
-    if (end_md == 0) end_md = k_last_md;
-    for (const long md : {start_md, end_md}) {
-        if (!month_ok(md / 100)) {
-            say(out, msg::term_invalid_month_season_d, d_text);
-            return false;
-        }
-        if (!day_ok(md % 100)) {
-            say(out, msg::term_invalid_day_season_d, d_text);
-            return false;
-        }
+    const tarvel::season_reading days = tarvel::parse_season(s.termseasond, tarvel::season_syntax::term_key);
+    switch (days.fault) {
+        case tarvel::season_fault::syntax: say(out, msg::term_invalid_season_d, d_text); return false;
+        case tarvel::season_fault::month: say(out, msg::term_invalid_month_season_d, d_text); return false;
+        case tarvel::season_fault::day: say(out, msg::term_invalid_day_season_d, d_text); return false;
+        case tarvel::season_fault::none: break;
     }
 
     t = term_conditions{};
-    t.mode = start_md > end_md ? term_mode::wrapping_seasonal : term_mode::seasonal;
+    t.mode = days.window.wraps() ? term_mode::wrapping_seasonal : term_mode::seasonal;
     t.start_year = start_year;
     t.end_year = end_year;
-    t.start_md = start_md;
-    t.end_md = end_md;
+    t.start_md = days.window.start;
+    t.end_md = days.window.end;
     return true;
 }
 

@@ -9,9 +9,9 @@
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
-#include "tests/engine/reference_geometry.h"
+#include "tests/core/geo/reference_geometry.h"
 #include "engine/tarvel1.h"
-#include "engine/vec3.h"
+#include "tarvel/geo/vec3.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ using ref::circular;
 using ref::k_a;
 using ref::orbit_state;
 using ref::unit;
+using tarvel::vec3;
 
 struct reference { double para, perp; };
 

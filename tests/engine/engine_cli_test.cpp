@@ -11,7 +11,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
-#include "tests/engine/reference_geometry.h"
+#include "tests/core/geo/reference_geometry.h"
 #include "engine/tarvel1.h"
 
 namespace {

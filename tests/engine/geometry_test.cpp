@@ -9,9 +9,12 @@
 #include "engine/model.h"
 #include "engine/nr_util.h"
 #include "engine/scan.h"
-#include "engine/vec3.h"
+#include "tarvel/geo/ellipsoid.h"
+#include "tarvel/geo/vec3.h"
 
 namespace {
+
+using tarvel::vec3;
 
 // A pair's working objects with the engine's fixed parameters.
 struct pair_state {
@@ -30,7 +33,7 @@ struct pair_state {
 };
 
 vec3 vel(double** d) { return {d[ST_VX][0], d[ST_VY][0], d[ST_VZ][0]}; }
-vec3 unit(vec3 v) { return v / norm(v); }
+using tarvel::unit;
 
 // A satellite some 650 km above the ellipsoid at 30° N, heading north-west.
 struct scan_case : testing::Test {
@@ -178,7 +181,7 @@ TEST(SetState, InertialVelocityAddsTheEarthsRotation) {
     pair_state st;
     st.set_master({7000, 0, 0}, {0, 7.0, 0});
     EXPECT_EQ(vel(st.master.m).x, 0.0);
-    EXPECT_DOUBLE_EQ(vel(st.master.m).y, 7.0 + k_earth_rotation * 7000);
+    EXPECT_DOUBLE_EQ(vel(st.master.m).y, 7.0 + tarvel::k_earth_rotation_rad_s * 7000);
     EXPECT_EQ(vel(st.master.m).z, 0.0);
     // Every entry of the parameter vector but the listed ones reads zero.
     for (int i = 0; i < k_model_size; ++i) {

@@ -1,5 +1,5 @@
 // The zero-Doppler geometry and the look figures against independent evaluations
-// (reference_geometry.h): orbit propagation, ground points, zero-Doppler times and
+// (reference_geometry.h): ground points, zero-Doppler times and
 // baselines of realistic pairs, properties of both geometries, a hand-worked case.
 #include <gtest/gtest.h>
 
@@ -10,15 +10,16 @@
 #include <string>
 
 #include "tests/engine/failure.h"
-#include "engine/orbit.h"
-#include "tests/engine/reference_geometry.h"
+#include "tests/core/geo/reference_geometry.h"
 #include "engine/tarvel1.h"
-#include "engine/vec3.h"
 #include "engine/zero_doppler.h"
+#include "tarvel/geo/orbit.h"
+#include "tarvel/geo/vec3.h"
 
 namespace {
 
 using ref::unit;
+using tarvel::vec3;
 
 constexpr double k_incl = 98.18 * std::numbers::pi / 180;  // a sun-synchronous orbit some 700 km up
 
@@ -29,7 +30,7 @@ std::string scientific(double v) {
     return text;
 }
 
-::orbit_state engine_state(const ref::orbit_state& s) { return {s.r, s.v_ef}; }
+tarvel::orbit_state engine_state(const ref::orbit_state& s) { return {s.r, s.v_ef}; }
 
 pair_result pair_of(const ref::orbit_state& m, const ref::orbit_state& s, geometry g) {
     double master[6], slave[6];
@@ -41,26 +42,6 @@ pair_result pair_of(const ref::orbit_state& m, const ref::orbit_state& s, geomet
 // Masters over both hemispheres, ascending (argument of latitude -90..90 degrees)
 // and descending.
 const double k_arguments_of_latitude_deg[] = {-70, -30, 10, 50, 120, 170, 220, 260};
-
-TEST(Propagation, AgreesWithAFineIntegrationOfTheSameForceModel) {
-    // Both directions, up to the 60 s the geometry allows.
-    double worst_km = 0;
-    for (const double u : {-70.0, 50.0, 170.0}) {
-        const ref::orbit_state s0 = ref::circular(ref::k_a + 693, k_incl, 0.7, u * std::numbers::pi / 180);
-        for (const double dt : {-10.0, -3.7, 0.4, 10.0, 60.0}) {
-            SCOPED_TRACE(testing::Message() << "u " << u << " dt " << dt);
-            const ref::orbit_state want = ref::propagate(s0, dt, 0.001);
-            const ::orbit_state got = propagate(engine_state(s0), dt);
-            const double miss = norm(got.r - want.r);
-            if (std::fabs(dt) <= 10) worst_km = std::max(worst_km, miss);
-            EXPECT_LT(miss, 1e-5);                      // 1 cm
-            EXPECT_LT(norm(got.v - want.v_ef), 1e-8);   // 10 µm/s
-            // The orbit really moved: some 7.5 km per second, bent by gravity.
-            EXPECT_NEAR(norm(got.r - s0.r), 7.5 * std::fabs(dt), 0.2 * std::fabs(dt));
-        }
-    }
-    RecordProperty("worst_propagation_miss_m_up_to_10s", scientific(worst_km * 1e3));
-}
 
 TEST(ZeroDopplerGroundPoint, AgreesWithBisectionAlongTheRay) {
     std::mt19937_64 rng(11);

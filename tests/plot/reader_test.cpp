@@ -29,8 +29,8 @@ TEST(ResultTableReader, ReadsEveryColumnOfTheFixture) {
     EXPECT_EQ(r.rsp, 410);
     EXPECT_EQ(r.frame, 2950);
     EXPECT_EQ(r.direction, "D");
-    EXPECT_EQ(r.master.time, (plot::obs_time{2021, 3, 10, 2, 11, 5, 90}));
-    EXPECT_EQ(r.slave.time, (plot::obs_time{2021, 3, 10, 2, 11, 43, 660}));
+    EXPECT_EQ(r.master.time, (tarvel::obs_time{2021, 3, 10, 2, 11, 5, 90}));
+    EXPECT_EQ(r.slave.time, (tarvel::obs_time{2021, 3, 10, 2, 11, 43, 660}));
     EXPECT_DOUBLE_EQ(r.bpara_m, -0.0);
     EXPECT_DOUBLE_EQ(r.bperp_m, -12.35);
     EXPECT_EQ(r.master.id, "ODLD301429500");
@@ -80,7 +80,7 @@ TEST(ResultTableReader, AcceptsAnyPaddingAndEmptyTables) {
             EXPECT_EQ(rows[0].master.id, "SCNB");
             EXPECT_EQ(rows[0].slave.id, "SCNA");
             EXPECT_DOUBLE_EQ(rows[0].bperp_m, 351.58);
-            EXPECT_EQ(rows[0].master.time, (plot::obs_time{2020, 2, 20, 13, 42, 17, 215}));
+            EXPECT_EQ(rows[0].master.time, (tarvel::obs_time{2020, 2, 20, 13, 42, 17, 215}));
         }
     }
 }
@@ -134,47 +134,6 @@ TEST(ResultTableReader, RefusesWhatIsNotAResultTable) {
         EXPECT_EQ(st.line, c.line);
         EXPECT_EQ(st.detail, c.detail);
     }
-}
-
-TEST(ObservationTime, ReadsTheTableTimeAndChecksTheCalendar) {
-    struct case_ { const char* text; bool ok; plot::obs_time t; };
-    const case_ cases[] = {
-        {"20/02/2020_13:42:19.874", true, {2020, 2, 20, 13, 42, 19, 874}},
-        {"29/02/2020_00:00:00.000", true, {2020, 2, 29, 0, 0, 0, 0}},      // leap year
-        {"31/12/1999_23:59:60.999", true, {1999, 12, 31, 23, 59, 60, 999}},  // leap second
-        {" 5/ 1/2020_ 3: 4: 5.006", true, {2020, 1, 5, 3, 4, 5, 6}},          // padded parts
-        {"29/02/2100_00:00:00.000", false, {}},  // 2100 is not a leap year
-        {"00/01/2020_00:00:00.000", false, {}},
-        {"01/13/2020_00:00:00.000", false, {}},
-        {"01/01/2020_00:60:00.000", false, {}},
-        {"01/01/20_00:00:00.000", false, {}},     // two-digit year
-        {"01/01/2020_00:00:00.00", false, {}},    // two-digit milliseconds
-        {"01/01/2020_00:00:00", false, {}},
-        {"01/01/2020 00:00:00.000", false, {}},
-        {"1a/01/2020_00:00:00.000", false, {}},
-        {"", false, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        plot::obs_time t;
-        EXPECT_EQ(plot::parse_obs_time(c.text, t), c.ok);
-        if (c.ok) {
-            EXPECT_EQ(t, c.t);
-        }
-    }
-}
-
-TEST(ObservationTime, DayNumbersAndIsoText) {
-    EXPECT_EQ(plot::days_from_civil(1970, 1, 1), 0);
-    EXPECT_EQ(plot::days_from_civil(2000, 3, 1) - plot::days_from_civil(2000, 2, 28), 2);  // 29 Feb 2000
-    EXPECT_EQ(plot::days_from_civil(2021, 1, 1) - plot::days_from_civil(2020, 1, 1), 366);
-    EXPECT_EQ(plot::days_from_civil(1969, 12, 31), -1);
-    for (const long d : {-800000L, -1L, 0L, 18262L, 60000L}) {  // round trip
-        int y = 0, m = 0, day = 0;
-        plot::civil_from_days(d, y, m, day);
-        EXPECT_EQ(plot::days_from_civil(y, m, day), d);
-    }
-    EXPECT_EQ(plot::iso_8601({2021, 3, 10, 2, 11, 5, 90}), "2021-03-10T02:11:05.090");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Catalogue generator: its orbit maths against closed forms and an independent
-// geodesy library, properties of the catalogues it writes, its command line, and the
-// bundled sample catalogue and run parameter files.
+// Catalogue generator: properties of the catalogues it writes (checked with an
+// independent geodesy library), its command line, and the bundled sample catalogue and
+// run parameter files. Its orbit maths is the core library's (tests/core/geo).
 #include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 
 #include "tools/catalog.h"
 #include "tests/support/files.h"
-#include "tools/orbit.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -115,104 +114,6 @@ const std::vector<row>& round_the_orbit() {
     static const std::vector<row> rows =
         rows_of(opts({"--paths", "2", "--first-path", "120", "--frames", "360", "--dates", "2"}));
     return rows;
-}
-
-// ---- orbit maths ---------------------------------------------------------------
-
-TEST(RepeatOrbit, DesignGivesTheSunSynchronousOrbitAbout690KmUp) {
-    const design_result d = design_repeat_orbit(k_revolutions, k_repeat_days);
-    ASSERT_TRUE(d.converged);
-    EXPECT_LT(d.iterations, 20);
-    // Reference: the same two conditions solved on their own in double precision
-    // (first-order J2 rates, GRS80 constants): a = 7069.378 km, i = 98.152 deg.
-    EXPECT_NEAR(d.orbit.a_km - earth::a_km, 691.24, 0.01);
-    EXPECT_NEAR(d.orbit.incl_rad / k_deg, 98.152, 0.001);
-    // The node follows the mean Sun: 360 degrees in a tropical year.
-    EXPECT_NEAR(d.orbit.node_rate_rad_s * 365.2421897 * 86400.0 / k_deg, 360.0, 1e-9);
-    // 248 nodal periods last 17 nodal days, each a little longer than a solar day.
-    EXPECT_NEAR(d.orbit.nodal_period_s * k_revolutions, d.orbit.cycle_s, 1e-6);
-    EXPECT_NEAR(d.orbit.cycle_s / k_repeat_days, 86400.0, 1.0);
-}
-
-TEST(RepeatOrbit, ReportsWhenNoOrbitFits) {
-    // One revolution a day lies so high that J2 cannot turn the node with the Sun.
-    EXPECT_FALSE(design_repeat_orbit(1, 1).converged);
-    EXPECT_FALSE(design_repeat_orbit(0, 17).converged);
-    EXPECT_FALSE(design_repeat_orbit(248, 0).converged);
-}
-
-TEST(GreenwichAngle, MatchesPublishedSiderealTimes) {
-    struct case_ {
-        const char* name;
-        double days_j2000;
-        double deg;
-    };
-    const case_ cases[] = {
-        {"2000-01-01 12:00 UT", 0.0, 280.46061837},
-        // Almanac: GMST at 2000-01-01 0h UT is 6h 39m 52.2707s.
-        {"2000-01-01 00:00 UT", -0.5, (6.0 + 39.0 / 60.0 + 52.2707 / 3600.0) * 15.0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_NEAR(greenwich_angle_rad(c.days_j2000) / k_deg, c.deg, 1e-6);
-    }
-}
-
-TEST(EarthFixed, RotatesWithTheGreenwichAngleAndRemovesTheEarthsTurning) {
-    // A point at right ascension 0 when Greenwich faces right ascension 90 degrees
-    // lies at longitude -90.
-    const state s = earth_fixed({{7000.0, 0.0, 0.0}, {0.0, 0.0, 7.0}}, 90.0 * k_deg);
-    EXPECT_NEAR(s.r_km.x, 0.0, 1e-9);
-    EXPECT_NEAR(s.r_km.y, -7000.0, 1e-9);
-    // A point that turns with the Earth has no Earth-fixed velocity.
-    const vec3 r{6378.137, 0.0, 0.0};
-    const state still = earth_fixed({r, {0.0, earth::omega_rad_s * r.x, 0.0}}, 0.0);
-    EXPECT_NEAR(norm(still.v_km_s), 0.0, 1e-15);
-}
-
-TEST(Geodetic, AgreesWithAnIndependentGeodesyLibrary) {
-    struct case_ {
-        const char* name;
-        double lat_deg, lon_deg, h_m;
-    };
-    const case_ cases[] = {
-        {"equator", 0.0, 0.0, 0.0},          {"north pole", 90.0, 0.0, 0.0},
-        {"south, west", -35.5, -120.25, 0.0}, {"satellite, north", 81.9, 10.0, 712000.0},
-        {"satellite, south", -12.3, 179.9, 691000.0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        double x = 0, y = 0, z = 0;
-        grs80().Forward(c.lat_deg, c.lon_deg, c.h_m, x, y, z);
-        const geodetic g = to_geodetic({x / 1000.0, y / 1000.0, z / 1000.0});
-        EXPECT_NEAR(g.lat_rad / k_deg, c.lat_deg, 1e-9);
-        if (std::fabs(c.lat_deg) < 90.0) {
-            EXPECT_NEAR(g.lon_rad / k_deg, c.lon_deg, 1e-9);
-        }
-        EXPECT_NEAR(g.h_km, c.h_m / 1000.0, 1e-6);  // 1 mm
-    }
-}
-
-TEST(LookPoint, BeamMeetsTheEllipsoidAtTheOffNadirAngle) {
-    const state s = earth_fixed(inertial_state(the_orbit(), 0.3, 0.7), 1.1);
-    struct case_ {
-        const char* name;
-        double off_nadir_deg;
-        bool hits;
-    };
-    const case_ cases[] = {{"nadir", 0.0, true}, {"beam table 7", 34.3, true},
-                           {"steep", 50.8, true}, {"past the horizon", 70.0, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        vec3 g;
-        ASSERT_EQ(look_point(s, c.off_nadir_deg * k_deg, g), c.hits);
-        if (!c.hits) continue;
-        double lat = 0, lon = 0, h_m = 0;
-        grs80().Reverse(g.x * 1000.0, g.y * 1000.0, g.z * 1000.0, lat, lon, h_m);
-        EXPECT_NEAR(h_m, 0.0, 1e-3);  // on the ellipsoid, to 1 mm
-        const double angle = std::acos(dot(unit(g - s.r_km), unit(-1.0 * s.r_km)));
-        EXPECT_NEAR(angle / k_deg, c.off_nadir_deg, 1e-9);
-    }
 }
 
 // ---- generated catalogues ---------------------------------------------------

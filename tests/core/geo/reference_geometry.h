@@ -1,5 +1,5 @@
-// Independent evaluations of the engine's geometry for the tests, by other
-// methods than the engine's: ground points by bisection (over the off-nadir angle
+// Independent evaluations of the geometry (the core library's and the engine's) for
+// the tests, by other methods than theirs: ground points by bisection (over the off-nadir angle
 // at the slant range, or along the look ray on GeographicLib's heights) instead
 // of Newton's method or the closed form, splits by projection instead of cross
 // products, orbits integrated in the rotating Earth-fixed frame with the
@@ -11,9 +11,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/vec3.h"
+#include "tarvel/geo/vec3.h"
 
 namespace ref {
+
+using tarvel::vec3;
+using tarvel::unit;
 
 constexpr double k_a = 6378.137, k_b = 6356.752314140355;  // GRS80, km
 constexpr double k_search_b = 6356.7523141;                 // the search ellipsoid's b
@@ -25,7 +28,6 @@ constexpr double k_look = 34.3 * std::numbers::pi / 180;
 // Geodetic Reference System 1980): GM 3986005e8 m³/s², J2 108263e-8, a 6378137 m.
 constexpr double k_gm = 398600.5, k_j2 = 1.08263e-3;
 
-inline vec3 unit(vec3 v) { return v / norm(v); }
 inline double deg(double rad) { return rad * 180 / std::numbers::pi; }
 
 struct orbit_state {
