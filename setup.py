@@ -39,6 +39,10 @@ class CMakeBuild(build_ext):
         target = pathlib.Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built[0], target)
+        # The installed tables, the defaults of a search where no ./lib holds them.
+        (target.parent / "data").mkdir(exist_ok=True)
+        for table in ("ondrel_table.dat", "sensor_table.dat"):
+            shutil.copyfile(ROOT / "data" / table, target.parent / "data" / table)
 
 
 setup(

@@ -4,15 +4,55 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 
-#include "driver/selection/selection.h"
+#include "driver/pairs/engine_client.h"
+#include "driver/pairs/progress.h"
+#include "driver/run/table_sink.h"
+#include "driver/run/work_store.h"
 #include "driver/settings/params.h"
 #include "driver/settings/term.h"
 #include "driver/support/messages.h"
 #include "driver/support/paths.h"
+#include "tarvel/search/search.h"
 
 namespace {
+
+// The progress line of the pair runs, shown when standard error is a terminal.
+class progress_shown final : public pair_progress {
+public:
+    void start(const std::function<long long()>& count) override {
+        line_.emplace(progress_line::wanted() ? count() : 0);
+    }
+    void step() override {
+        if (line_) line_->step();
+    }
+    void clear() override {
+        if (line_) line_->clear();
+    }
+
+private:
+    std::optional<progress_line> line_;
+};
+
+// The program's parts of the search: the scene files in ./work, the engine as a
+// process, the rows into the result table and the detail table.
+struct program_parts {
+    program_parts(const std::string& result_file, const std::string& detail_file, const std::string& engine,
+                  run_context& ctx)
+        : engine_path(engine), sink(result_file, detail_file),
+          parts{store,
+                [this, &ctx](const std::vector<std::string>& words) { return start_engine(engine_path, ctx, words); },
+                sink, &progress} {}
+    program_parts(const program_parts&) = delete;
+    program_parts& operator=(const program_parts&) = delete;
+    std::string engine_path;
+    work_store store;
+    table_sink sink;
+    progress_shown progress;
+    tarvel::search::parts parts;
+};
 
 // Creates the work directory (with any missing parents). The outcome is not
 // checked here: a directory that cannot be made shows when the first file in
@@ -67,44 +107,35 @@ int run_stages(const std::vector<std::string>& args, run_context& ctx, const pai
         if (s.com_class == CLASS_ALL && !s.scene_id.empty()) say(ctx.out, msg::scene_id_neglected, s.scene_id.c_str());
     }
 
-    pair_options options;
-    options.geometry = s.geometry;
-    options.detail_file = s.out_detail;
-    if (!options.detail_file.empty() && same_file(options.detail_file, setup.result_file))
-        fail(msg::detail_names_result, options.detail_file.c_str());
-
-    selection_request request = selection_request_of(s, term);
+    tarvel::search::request request;
+    request.settings = s;
+    request.term = term;
     request.options_report = options_report(s);
-    const target_table table = select_targets(request, ctx);
-    if (table.targets.empty()) {
-        // Nothing is removed: the inventory list file stays.
-        say(ctx.out, msg::no_target);
-        say(ctx.out, msg::finished);
-        return 0;
-    }
+    request.pairs.geometry = s.geometry;
+    request.pairs.figures = !s.out_detail.empty();
+    if (request.pairs.figures && same_file(s.out_detail, setup.result_file))
+        fail(msg::detail_names_result, s.out_detail.c_str());
 
-    try {
-        pairs(table, setup.result_file, ctx, options);
-    } catch (const run_interrupted&) {
-        remove_scene_files(table);
-        throw;
+    program_parts program(setup.result_file, s.out_detail, COMPUTE_CMD, ctx);
+    if (pairs) {
+        program.parts.replace_pairs = [&](const target_table& table) {
+            pairs(table, setup.result_file, ctx, request.pairs);
+        };
     }
-    remove_run_files(table);
-    say(ctx.out, msg::finished);
+    tarvel::search::run(request, program.parts, ctx);
     return 0;
 }
 
 }  // namespace
 
-long long run_pairs_with_engine(const target_table& table, const std::string& result_file, run_context& ctx,
-                                const pair_options& options) {
-    return run_pairs(table, result_file, ctx, COMPUTE_CMD, options);
+long long run_pairs(const target_table& table, const std::string& result_file, run_context& ctx,
+                    const std::string& engine, const pair_options& options, const std::string& detail_file) {
+    program_parts program(result_file, detail_file, engine, ctx);
+    const std::unique_ptr<engine_client> client = start_engine(engine, ctx, engine_option_words(options));
+    return ::run_pairs(table, program.store, *client, program.sink, ctx, options, &program.progress);
 }
 
-void remove_run_files(const target_table& table) {
-    remove_scene_files(table);
-    std::remove(INVENTRY_LIST);
-}
+void remove_run_files(const target_table& table) { work_store().finish(table); }
 
 int run_tarvel(const std::vector<std::string>& args, message_sink& out,
                const volatile std::sig_atomic_t* stop_signal, const pair_stage& pairs) {

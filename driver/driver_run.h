@@ -1,27 +1,33 @@
-// One run of the pair search driver, stage after stage:
+// One run of the pair search driver:
 //   settings (command line, run parameter file, term)  settings/
-//   -> inventory rows                                   inventory/
-//   -> target table returned by selection               selection/
-//   -> pair enumeration -> pair runs (engine client)    pairs/
-//   -> result rows through one writer                   result/
-// and at the end the clean-up of the work directory.
+//   -> the search (tarvel/search/search.h): selection, pair plan, pair runs,
+//      with the program's parts: the scene files in ./work (run/work_store.h),
+//      the engine as a process (pairs/engine_client.h), the result and detail
+//      tables through one writer (run/table_sink.h), the progress line
+// and the lock on ./work, the signals and the exit status around it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "driver/pairs/pair_runs.h"
-#include "driver/selection/target_table.h"
+#include "driver/support/paths.h"
 #include "driver/support/run_context.h"
+#include "tarvel/search/pair_runs.h"
+#include "tarvel/search/target_table.h"
 
-// The stage that runs the pairs of a target table into the result file.
+// Pair runs in place of the search's own, into the result file (a reference
+// implementation that the driver's pair runs are compared with).
 using pair_stage = std::function<long long(const target_table&, const std::string& result_file, run_context&,
                                            const pair_options&)>;
 
-// The pair runs of the product.
-long long run_pairs_with_engine(const target_table& table, const std::string& result_file, run_context& ctx,
-                                const pair_options& options);
+// The program's pair runs of a target table selected into ./work: the engine at
+// `engine` started as a process, the rows into the result table `result_file`
+// and, with a `detail_file` (and options.figures), the detail table. Returns the
+// rows written. Errors, stops and messages as in a run of the program.
+long long run_pairs(const target_table& table, const std::string& result_file, run_context& ctx,
+                    const std::string& engine = COMPUTE_CMD, const pair_options& options = {},
+                    const std::string& detail_file = {});
 
 // Runs the driver with the command-line arguments `args` (program name left
 // out), its messages going to `out`. Returns the exit status: 0 when the run
@@ -34,8 +40,7 @@ long long run_pairs_with_engine(const target_table& table, const std::string& re
 // files the run made in ./work are removed, the rows written stay whole, one
 // line says so, and the status is 128 + the signal number.
 int run_tarvel(const std::vector<std::string>& args, message_sink& out,
-               const volatile std::sig_atomic_t* stop_signal = nullptr,
-               const pair_stage& pairs = run_pairs_with_engine);
+               const volatile std::sig_atomic_t* stop_signal = nullptr, const pair_stage& pairs = {});
 
 // Removes the scene files of every target (summary, then state) and the
 // inventory list file: the clean-up of a finished run.

@@ -38,7 +38,7 @@ int result_table(const std::uint8_t* data, std::size_t size) {
         if (!std::isfinite(r.bpara_m) || !std::isfinite(r.bperp_m)) __builtin_trap();
         if (r.master.id.empty() || r.slave.id.empty()) __builtin_trap();
         if (!printable(r.master.id) || !printable(r.slave.id)) __builtin_trap();
-        for (const plot::obs_time* t : {&r.master.time, &r.slave.time})
+        for (const tarvel::obs_time* t : {&r.master.time, &r.slave.time})
             if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31 || t->hour > 23 || t->minute > 59 ||
                 t->second > 60)
                 __builtin_trap();

@@ -1,4 +1,5 @@
-// Stage 5a, the engine client: how the pair runs reach the baseline engine. The
+// The process engine clients: how the program's pair runs reach the baseline engine
+// (the interface is tarvel/search/engine_client.h). The
 // driver and the engine meet only through files and a process: the engine reads
 // the two scene state files of a pair and prints the pair's two baselines.
 //
@@ -17,32 +18,7 @@
 #include <vector>
 
 #include "driver/support/run_context.h"
-
-struct engine_request {
-    std::string master_state;  // scene state file paths
-    std::string slave_state;
-    std::string log_path;      // the pair log file
-};
-
-struct engine_reply {
-    bool ok = false;           // the engine computed the pair (status 0)
-    std::string text;          // what it printed for the pair (its first lines)
-    bool log_written = false;  // the engine wrote its output into the pair log file itself
-    bool log_unreadable = false;  // ... and that file cannot be read back
-};
-
-class engine_client {
-public:
-    virtual ~engine_client() = default;
-    // Requests that may be sent before the first of them is received.
-    virtual std::size_t window() const = 0;
-    // Sends one pair.
-    virtual void send(const engine_request& request) = 0;
-    // The reply to the oldest pair sent and not yet received.
-    virtual engine_reply receive() = 0;
-    // Ends the engine after the last reply.
-    virtual void finish() = 0;
-};
+#include "tarvel/search/engine_client.h"
 
 // Starts the engine at `engine`: in batch mode when it greets as a batch engine
 // within a few seconds, else one process per pair. The pair log files that an

@@ -36,7 +36,7 @@ import numpy as np
 
 from . import _tarvel
 
-__all__ = ["Baselines", "EngineError", "GEOMETRIES", "CLASSES", "SEARCH_FIELDS", "CATALOGUE_FIELDS",
+__all__ = ["Baselines", "EngineError", "GEOMETRIES", "CLASSES", "SEARCH_FIELDS", "SEARCH_DTYPE", "CATALOGUE_FIELDS",
            "TarvelError", "TarvelWarning", "baselines", "read_catalogue", "read_result_table", "search",
            "select_network", "import_umm_g", "Imported", "IMPORT_FIELDS",
            "__version__"]
@@ -128,17 +128,11 @@ CLASSES: tuple[str, ...] = ("AUTO", "ALL", "M")
 _log = logging.getLogger("tarvel")
 
 
-class TarvelError(RuntimeError):
-    """A search or catalogue read that ended with an error, as the ``Tarvel`` program
-    would end: ``message`` is the program's message (whole lines, as printed; ``str()``
-    gives it without the last line end), ``status`` its exit status, ``messages`` the
-    lines the run printed before it."""
-
-    def __init__(self, message: str, status: int, messages: str = "") -> None:
-        super().__init__(message.rstrip("\n"))
-        self.message = message
-        self.status = status
-        self.messages = messages
+#: A search, catalogue read, table read or import that ended with an error, as the
+#: program would end: ``message`` is the program's message (whole lines, as printed;
+#: ``str()`` gives it without the last line end), ``status`` its exit status,
+#: ``messages`` the lines the run printed before it.
+TarvelError = _tarvel.TarvelError
 
 
 class TarvelWarning(UserWarning):
@@ -157,12 +151,28 @@ def _report(messages: str) -> None:
                 _log.info("%s", line)
 
 
-def _outcome(answer: dict) -> dict:
-    if "error" in answer:
-        _report(answer["messages"])
-        raise TarvelError(answer["error"], answer["status"], answer["messages"])
+def _call(function: Any, *args: Any) -> dict:
+    """``function(*args)`` of the C++ part, its messages reported (also those before an
+    error, which is raised as it comes)."""
+    try:
+        answer = function(*args)
+    except TarvelError as error:
+        _report(error.messages)
+        raise
     _report(answer.get("messages", ""))
     return answer
+
+
+_PACKAGE_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def _table(value: Any, name: str, file: str) -> str:
+    """A table's path: the one given, else ``./lib/<file>`` when it exists (as the
+    programs read it), else the package's copy."""
+    if value is None:
+        local = os.path.join(".", "lib", file)
+        return local if os.path.exists(local) else os.path.join(_PACKAGE_DATA, file)
+    return _path(value, name)
 
 
 def _path(value: Any, name: str) -> str:
@@ -194,18 +204,6 @@ def _date_text(value: Any, name: str) -> str:
     return _text(value, name)
 
 
-def _time64(text: str) -> np.datetime64:
-    """A result table time "DD/MM/YYYY_hh:mm:ss.fff" (parts padded with blanks)."""
-    try:
-        date, clock = text.split("_")
-        d, m, y = (int(p) for p in date.split("/"))
-        h, mi, rest = clock.split(":")
-        sec, ms = rest.split(".")
-        return np.datetime64(f"{y:04d}-{m:02d}-{d:02d}T{int(h):02d}:{int(mi):02d}:{int(sec):02d}.{int(ms):03d}", "ms")
-    except ValueError:
-        return np.datetime64("NaT", "ms")
-
-
 #: Fields of ``search``'s structured array: the thirty result table columns (the
 #: master's and the slave's details prefixed ``master_`` and ``slave_``), then the
 #: figures of the detail table.
@@ -225,9 +223,44 @@ _FLOAT = {"bpara", "bperp", "master_lat", "master_lon", "master_nadir", "slave_l
 _TIME = {"master_time", "slave_time"}
 
 
+def _field_type(name: str) -> Any:
+    if name in _INT:
+        return np.int64
+    if name in _FLOAT:
+        return np.float64
+    if name in _TIME:
+        return "datetime64[ms]"
+    return object
+
+
+#: The dtype of ``search``'s and ``read_result_table``'s arrays, the same for every
+#: result (so that results concatenate): whole numbers int64, numbers float64, times
+#: datetime64[ms], texts Python str (object).
+SEARCH_DTYPE: np.dtype = np.dtype([(name, _field_type(name)) for name in SEARCH_FIELDS])
+
+
+def _search_array(columns: dict) -> np.ndarray:
+    """The array of ``SEARCH_DTYPE`` from columns of equal length (times in ms from
+    1970-01-01)."""
+    n = len(columns["no"])
+    out = np.empty(n, dtype=SEARCH_DTYPE)
+    for name in SEARCH_FIELDS:
+        values = columns[name]
+        if name in _TIME:
+            values = np.asarray(values, dtype=np.int64).view("datetime64[ms]")
+        out[name] = values
+    return out
+
+
+def _texts(values: Sequence[str]) -> np.ndarray:
+    out = np.empty(len(values), dtype=object)
+    out[:] = values
+    return out
+
+
 def _structured(columns: dict, fields: Sequence[str], floats: set = _FLOAT, ints: set = _INT) -> np.ndarray:
-    """A structured array from equally long columns; text fields as wide as their
-    longest value (at least 1)."""
+    """A structured array from equally long columns; texts as Python str (object), so
+    that every result of a kind has one dtype."""
     dtype = []
     for name in fields:
         if name in ints:
@@ -239,43 +272,20 @@ def _structured(columns: dict, fields: Sequence[str], floats: set = _FLOAT, ints
         elif name == "state":
             dtype.append((name, np.float64, (6,)))
         else:
-            values = columns[name]
-            width = int(np.char.str_len(values).max()) if isinstance(values, np.ndarray) and len(values) else \
-                max([1] + [len(v) for v in values])
-            dtype.append((name, f"U{max(1, width)}"))
+            dtype.append((name, object))
     n = len(columns[fields[0]])
     out = np.empty(n, dtype=dtype)
     for name in fields:
-        out[name] = columns[name]
+        out[name] = columns[name] if not isinstance(columns[name], list) else _texts(columns[name])
     return out
-
-
-def _table_columns(table: str) -> dict:
-    """The columns of a result table text (header row, then rows of thirty fields)."""
-    lines = [line for line in table.splitlines()[1:] if line.strip()]
-    fields = np.char.strip(np.array([line.split(",") for line in lines], dtype=str).reshape(-1, 30))
-    columns = {}
-    for i, name in enumerate(SEARCH_FIELDS[:30]):
-        values = fields[:, i]
-        if name in _INT:
-            columns[name] = values.astype(np.int64)
-        elif name in _FLOAT:
-            columns[name] = values.astype(np.float64)
-        elif name in _TIME:
-            # Each scene's time stands on many rows: each text is read once.
-            unique, where = np.unique(values, return_inverse=True)
-            columns[name] = np.array([_time64(t) for t in unique], dtype="datetime64[ms]")[where]
-        else:
-            columns[name] = values
-    return columns
 
 
 def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: Optional[str] = None,
            rsp: Optional[str] = None, center_frame: Optional[str] = None, opr_mode: Optional[str] = None,
            tbl_no: Optional[str] = None, direction: Optional[str] = None,
            term_cont: Optional[tuple] = None, term_season: Optional[tuple] = None,
-           geometry: str = "fixed_look", mode_table: Union[str, os.PathLike] = "./lib/ondrel_table.dat",
-           sensor_table: Union[str, os.PathLike] = "./lib/sensor_table.dat") -> np.ndarray:
+           geometry: str = "fixed_look", mode_table: Optional[Union[str, os.PathLike]] = None,
+           sensor_table: Optional[Union[str, os.PathLike]] = None) -> np.ndarray:
     """The pair search of ``Tarvel`` on a catalogue directory, in process.
 
     The conditions are those of a run parameter file, with the same meaning:
@@ -306,8 +316,11 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
     in ``baselines``). ``mode_table`` is the observation mode table (polarisation,
     off-nadir angle, scan and data rate of each beam table number; ``Tarvel`` reads
     ``./lib/ondrel_table.dat``), ``sensor_table`` the wavelength and range bandwidth of
-    each observation mode for the figures (``./lib/sensor_table.dat``); both default to
-    the run directory's files, relative to the current directory.
+    each observation mode for the figures (``./lib/sensor_table.dat``). Left out (None),
+    each is the run directory's file ``./lib/ondrel_table.dat`` or
+    ``./lib/sensor_table.dat`` (relative to the current directory) when it exists, as
+    ``Tarvel`` reads it, and otherwise the table shipped with the package (the
+    installed tables of ``data/``), so that a search works in any directory.
 
     Returns
     -------
@@ -317,14 +330,17 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
         the table writes them (``no``, ``rsp``, ``frame``, ``direction``,
         ``master_time`` and ``slave_time`` as ``datetime64[ms]``, ``bpara`` and
         ``bperp`` in metres with the table's two decimals, then ``master_id``,
-        ``master_lat``, ... ``master_yaw`` and the same for the slave), then the
-        figures of the detail table: ``btemp`` (days, master date minus slave date),
+        ``master_lat``, ... ``master_yaw`` and the same for the slave; texts as Python
+        strings), then the figures of the detail table, computed as ``Tarvel``
+        computes them for its detail table (``Out_Detail``): ``btemp`` (days, master date minus slave date),
         ``slant_range`` (m), ``look_angle`` and ``incidence_angle`` (degrees) as the
-        engine prints them, and from the master's observation mode ``wavelength`` (m),
+        engine prints them, and from the master's observation mode (the mode table's
+        name of its beam table number) ``wavelength`` (m),
         ``range_bandwidth`` (Hz), ``height_of_ambiguity`` (m, NaN for a zero Bperp),
         ``critical_baseline`` (m), ``bperp_critical_ratio`` and the modelled
-        ``coherence`` (a planning model with the band's defaults, not a measurement).
-        Figures of a mode that the sensor table lacks are NaN (with a warning).
+        ``coherence`` (a planning model with the band's defaults, those of the L band
+        for a band without its own; not a measurement). Figures of a mode that the
+        sensor table lacks are NaN (with a warning). The dtype is ``SEARCH_DTYPE``.
 
     Raises
     ------
@@ -340,8 +356,8 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
         A condition that is not a string, a path that is not a path.
     """
     directory = _path(directory, "directory")
-    mode_table = _path(mode_table, "mode_table")
-    sensor_table = _path(sensor_table, "sensor_table")
+    mode_table = _table(mode_table, "mode_table", "ondrel_table.dat")
+    sensor_table = _table(sensor_table, "sensor_table", "sensor_table.dat")
     if not isinstance(cls, str):
         raise TypeError(f"cls must be a string, not {type(cls).__name__}")
     if cls not in CLASSES:
@@ -368,14 +384,23 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
             raise ValueError(f"{name} must be a pair (start, end), not {value!r}")
         term[2 * i] = convert(value[0], name)
         term[2 * i + 1] = convert(value[1], name)
-    answer = _outcome(_tarvel.search(directory, cls, texts["scene_id"], texts["rsp"], texts["center_frame"],
-                                     texts["opr_mode"], texts["tbl_no"], texts["direction"], *term, geometry,
-                                     mode_table, sensor_table))
-    columns = _table_columns(answer["table"])
-    figures = answer["figures"]
-    for i, name in enumerate(SEARCH_FIELDS[30:]):
-        columns[name] = figures[:, i] if name != "btemp" else figures[:, i].astype(np.int64)
-    return _structured(columns, SEARCH_FIELDS)
+    answer = _call(_tarvel.search, directory, cls, texts["scene_id"], texts["rsp"], texts["center_frame"],
+                   texts["opr_mode"], texts["tbl_no"], texts["direction"], *term, geometry, mode_table, sensor_table)
+    pairs, scenes = answer["pairs"], answer["scenes"]
+    master, slave = pairs["master"], pairs["slave"]
+    columns = {name: pairs[name] for name in ("no", "bpara", "bperp") + SEARCH_FIELDS[30:]}
+    for name in ("rsp", "frame", "direction"):
+        columns[name] = _scene_column(scenes, name)[master]
+    for prefix, which in (("master_", master), ("slave_", slave)):
+        columns[prefix + "time"] = scenes["time"][which]
+        for name in ("id", "lat", "lon", "orb", "tbl", "mode", "pol", "nadir", "scan", "burst", "yaw"):
+            columns[prefix + name] = _scene_column(scenes, name)[which]
+    return _search_array(columns)
+
+
+def _scene_column(scenes: dict, name: str) -> np.ndarray:
+    values = scenes[name]
+    return values if isinstance(values, np.ndarray) else _texts(values)
 
 
 #: Fields of ``read_catalogue``'s structured array.
@@ -415,33 +440,10 @@ def read_catalogue(directory: Union[str, os.PathLike]) -> np.ndarray:
     TypeError
         ``directory`` is not a path.
     """
-    answer = _outcome(_tarvel.read_catalogue(_path(directory, "directory")))
-    columns = {name: [] for name in CATALOGUE_FIELDS}
-    for sid, summary, state in answer["scenes"]:
-        lines = summary.split("\n")
-        first = lines[0]
-        t = (f"{first[0:4]}-{first[4:6]}-{first[6:8]}T{first[8:10].strip():0>2}:{first[10:12].strip():0>2}:"
-             f"{first[12:14].strip():0>2}.{first[14:].strip()[:3]:0<3}")
-        try:
-            columns["time"].append(np.datetime64(t, "ms"))
-        except ValueError:
-            columns["time"].append(np.datetime64("NaT", "ms"))
-        columns["id"].append(sid)
-        for name, n in (("lat", 1), ("lon", 2)):
-            columns[name].append(_number(lines[n]))
-        for name, n in (("path", 3), ("tbl", 4), ("direction", 5), ("mode", 7), ("orbit", 8), ("nadir", 9),
-                        ("frame", 10), ("steering", 11)):
-            columns[name].append(lines[n].strip())
-        columns["state"].append([_number(v) for v in state.split("\n")[1:7]])
-    columns["state"] = np.array(columns["state"], dtype=np.float64).reshape(-1, 6)
+    answer = _call(_tarvel.read_catalogue, _path(directory, "directory"))
+    columns = {name: answer[name] for name in CATALOGUE_FIELDS}
+    columns["time"] = np.asarray(answer["time"], dtype=np.int64).view("datetime64[ms]")
     return _structured(columns, CATALOGUE_FIELDS, floats={"lat", "lon"}, ints=set())
-
-
-def _number(text: str) -> float:
-    try:
-        return float(text)
-    except ValueError:
-        return float("nan")
 
 
 def read_result_table(path: Union[str, os.PathLike],
@@ -465,12 +467,9 @@ def read_result_table(path: Union[str, os.PathLike],
     TypeError
         A path that is not a path.
     """
-    answer = _outcome(_tarvel.read_result_table(
-        _path(path, "path"), "" if detail is None else _path(detail, "detail")))
-    columns = {name: answer[name] for name in SEARCH_FIELDS}
-    for name in _TIME:
-        columns[name] = [np.datetime64(t, "ms") for t in columns[name]]
-    return _structured(columns, SEARCH_FIELDS)
+    answer = _call(_tarvel.read_result_table, _path(path, "path"), "" if detail is None else _path(detail, "detail"))
+    return _search_array({name: answer[name] if not isinstance(answer[name], list) else _texts(answer[name])
+                          for name in SEARCH_FIELDS})
 
 
 def _limit(value: Any, name: str, integer: bool = False) -> Any:
@@ -537,7 +536,12 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
             raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(s).__name__}")
     if not isinstance(connect, bool):
         raise TypeError(f"connect must be True or False, not {type(connect).__name__}")
-    times = {name: [str(t) for t in pairs[name].astype("datetime64[ms]")] for name in _TIME}
+    times = {}
+    for name in _TIME:
+        values = pairs[name].astype("datetime64[ms]")
+        if np.isnat(values).any():
+            raise ValueError(f"pair {int(np.argmax(np.isnat(values)))}: time 'NaT' is not a time")
+        times[name] = values.astype(np.int64).tolist()
     reasons, component = _tarvel.select_network(
         pairs["no"].tolist(), pairs["rsp"].tolist(), pairs["frame"].tolist(), pairs["direction"].tolist(),
         pairs["master_id"].tolist(), times["master_time"], pairs["slave_id"].tolist(), times["slave_time"],
@@ -621,7 +625,7 @@ def import_umm_g(paths: Union[str, os.PathLike, Sequence[Union[str, os.PathLike]
                 raise TarvelError(f"ERROR : cannot open file '{table_path}' : {error.strerror}\n", 1) from None
         except OSError as error:
             raise TarvelError(f"ERROR : cannot open file '{table_path}' : {error.strerror}\n", 1) from None
-    answer = _outcome(_tarvel.import_umm_g(names, table, table_path or "mode table"))
+    answer = _call(_tarvel.import_umm_g, names, table, table_path or "mode table")
     columns = {name: [] for name in IMPORT_FIELDS}
     states = []
     import csv

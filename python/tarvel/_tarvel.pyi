@@ -9,6 +9,12 @@ geometries: tuple[str, ...]
 
 class EngineError(RuntimeError): ...
 
+class TarvelError(RuntimeError):
+    message: str
+    status: int
+    messages: str
+    def __init__(self, message: str, status: int, messages: str = "") -> None: ...
+
 def baselines(
     master: npt.NDArray[np.float64], slave: npt.NDArray[np.float64], geometry: str
 ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]: ...

@@ -145,11 +145,15 @@ def test_figures_against_the_engine_and_the_formulas(engine, run_dir, tmp_path):
         assert (p["wavelength"], p["range_bandwidth"]) == (wavelength, bandwidth)
         theta = math.radians(inc)
         R = slant * 1000
-        assert p["height_of_ambiguity"] == pytest.approx(wavelength * R * math.sin(theta) / (2 * p["bperp"]), rel=1e-12)
+        # The figures take Bperp as the engine prints it (to the mm), as the detail
+        # table does; the result table shows it to the cm.
+        bperp = perp * 1000
+        assert p["bperp"] == round(bperp, 2)
+        assert p["height_of_ambiguity"] == pytest.approx(wavelength * R * math.sin(theta) / (2 * bperp), rel=1e-12)
         bc = wavelength * bandwidth / SPEED_OF_LIGHT * R * math.tan(theta)
         assert p["critical_baseline"] == pytest.approx(bc, rel=1e-12)
-        assert p["bperp_critical_ratio"] == pytest.approx(abs(p["bperp"]) / bc, rel=1e-12)
-        coherence = max(0.0, 1 - abs(p["bperp"]) / bc) * (0.8 * math.exp(-abs(days) / 200) + 0.2)
+        assert p["bperp_critical_ratio"] == pytest.approx(abs(bperp) / bc, rel=1e-12)
+        coherence = max(0.0, 1 - abs(bperp) / bc) * (0.8 * math.exp(-abs(days) / 200) + 0.2)
         assert p["coherence"] == pytest.approx(coherence, rel=1e-12)
 
 
@@ -213,7 +217,8 @@ def test_errors_carry_the_programs_message(driver, run_dir, params, kwargs):
 
 def test_mode_table_missing_is_the_programs_error(driver, run_dir, tmp_path):
     with pytest.raises(tarvel.TarvelError, match="ERROR : ") as caught:
-        tarvel.search(run_dir / "inventry", mode_table=tmp_path / "none.dat", sensor_table=tmp_path / "none.dat")
+        tarvel.search(run_dir / "inventry", mode_table=tmp_path / "none.dat",
+                      sensor_table=run_dir / "lib" / "sensor_table.dat")
     assert caught.value.status == 1
     assert "MESSAGE : Calc distance" in caught.value.messages
 
@@ -232,7 +237,7 @@ def test_mode_table_missing_is_the_programs_error(driver, run_dir, tmp_path):
     ({"cls": "ALL", "tbl_no": "7" * 256}, ValueError, "tbl_no must be at most 255 characters"),
     ({"rsp": "101"}, ValueError, "class AUTO takes no conditions"),
     ({"directory": 5}, TypeError, "directory must be a path"),
-    ({"mode_table": None}, TypeError, "mode_table must be a path"),
+    ({"mode_table": 5}, TypeError, "mode_table must be a path"),
 ])
 def test_bad_arguments(run_dir, kwargs, error, text):
     kwargs = dict({"directory": run_dir / "inventry"}, **kwargs)

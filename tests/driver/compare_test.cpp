@@ -8,7 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/driver/reference/plain_pairs.h"
-#include "driver/selection/target_table.h"
+#include "tarvel/search/target_table.h"
 #include "driver/support/text.h"
 
 namespace {

@@ -19,10 +19,11 @@
 #include "tarvel/io/detail_table.h"
 #include "driver/driver_run.h"
 #include "tests/support/files.h"
-#include "driver/pairs/pair_runs.h"
+#include "tarvel/search/pair_runs.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"
-#include "driver/selection/selection.h"
+#include "tarvel/search/selection.h"
+#include "driver/run/work_store.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -103,10 +104,11 @@ TEST(DetailTable, OneRowPerResultRowInEveryClass) {
         selection_request request;
         request.inventry_dir = "./inventry";
         request.com_class = CLASS_AUTO;
-        const target_table table = select_targets(request, ctx);
+        work_store store;
+        const target_table table = select_targets(request, store, ctx);
         pair_options options;
-        options.detail_file = "./detail_auto.csv";
-        run_pairs(table, "./result_auto.csv", ctx, "./lib/Tarvel_core", options);
+        options.figures = true;
+        run_pairs(table, "./result_auto.csv", ctx, "./lib/Tarvel_core", options, "./detail_auto.csv");
         remove_run_files(table);
     });
     ASSERT_EQ(r.exit_code, 0) << r.out;

@@ -10,7 +10,7 @@
 #include "driver/driver_run.h"
 #include "tests/support/files.h"
 #include "driver/pairs/engine_client.h"
-#include "driver/pairs/pair_runs.h"
+#include "tarvel/search/pair_runs.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"
 #include "driver/support/text.h"

@@ -1,6 +1,6 @@
 // The scene summary and scene state files: date and time forms, the orbit
 // status code, the beam table number, and the exact texts of both files.
-#include "driver/selection/scene_files.h"
+#include "tarvel/search/scene_files.h"
 #include "driver/support/text.h"
 
 #include <gtest/gtest.h>

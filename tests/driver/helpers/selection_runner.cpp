@@ -11,7 +11,8 @@
 #include <set>
 #include <string>
 
-#include "driver/selection/selection.h"
+#include "driver/run/work_store.h"
+#include "tarvel/search/selection.h"
 #include "driver/support/paths.h"
 
 int main(int argc, char** argv) {
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     file_sink out(stdout);
     run_context ctx{out};
     try {
-        const target_table table = select_targets(request, ctx);
+        work_store store;
+        const target_table table = select_targets(request, store, ctx);
         if (table.targets.empty()) {
             out.write("MESSAGE : no target in inventry file(s)\nMESSAGE : finished\n");
             out.flush();

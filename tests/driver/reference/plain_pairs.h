@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "driver/pairs/pair_runs.h"
-#include "driver/selection/target_table.h"
+#include "tarvel/search/pair_runs.h"
+#include "tarvel/search/target_table.h"
 #include "driver/support/run_context.h"
 
 // The date number (YYYYMMDD) of scene `id` from line 1 of its summary file; 0,

@@ -1,4 +1,4 @@
-#include "driver/pairs/pair_plan.h"
+#include "tarvel/search/pair_plan.h"
 
 
 pair_plan::pair_plan(const target_table& table) : table_(table) {

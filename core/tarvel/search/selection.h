@@ -1,12 +1,13 @@
-// Stage 3, target selection: lists the inventory, starts the comparison class
-// (class M: looks up the master scene), scans every inventory row and writes
-// the two scene files of every target into the work directory.
+// The search's target selection: lists the inventory, starts the comparison class
+// (class M: looks up the master scene), scans every inventory row and keeps the
+// two scene files of every target in the scene store.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "driver/selection/target_table.h"
+#include "tarvel/search/scene_store.h"
+#include "tarvel/search/target_table.h"
 #include "driver/settings/settings.h"
 #include "driver/settings/term.h"
 #include "driver/support/run_context.h"
@@ -25,11 +26,6 @@ struct selection_request {
     // Lines printed after the settings report of classes ALL and M (the run
     // options: geometry, detail table); may be empty.
     std::string options_report;
-    // Keeps the targets' scene files in the table (target_table::scene_files)
-    // instead of writing them into the work directory, and lists the inventory
-    // without the inventory list file: for callers that run the stages in
-    // process and leave no files. The rows taken and the messages are the same.
-    bool in_memory = false;
 };
 
 // The selection of a run with these settings: its inventory directory, class,
@@ -42,6 +38,7 @@ struct master_row {
     row_conditions conditions;
 };
 
-// Selects the targets of a run and writes their scene files. The table is empty
-// when no row passes. Throws driver_error when the run cannot go on.
-target_table select_targets(const selection_request& request, run_context& ctx);
+// Selects the targets of a run and keeps their scene files in `store`. The table
+// is empty when no row passes. Throws driver_error when the run cannot go on; a
+// stop asked for in `ctx` removes the scene files kept so far from the store.
+target_table select_targets(const selection_request& request, scene_store& store, run_context& ctx);

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/selection/target_table.h"
+#include "tarvel/search/target_table.h"
 
 // A pair as positions in the target table. In class M the master may be no
 // target at all (its date is outside the term): its position is then k_no_target.

@@ -1,4 +1,4 @@
-#include "driver/selection/target_table.h"
+#include "tarvel/search/target_table.h"
 
 #include "driver/support/paths.h"
 #include "driver/support/text.h"
@@ -28,13 +28,6 @@ int summary_lines_match(std::FILE* first, std::FILE* second) {
         if (a != b) return 0;
     }
     return 1;
-}
-
-void remove_scene_files(const target_table& table) {
-    for (const target& t : table.targets) {
-        std::remove(scene_file_path(t.id, SUMMARY_SUFFIX).c_str());
-        std::remove(scene_file_path(t.id, STATE_SUFFIX).c_str());
-    }
 }
 
 target make_target(std::string id, std::string_view summary_text) {

@@ -1,4 +1,4 @@
-#include "driver/selection/scene_files.h"
+#include "tarvel/search/scene_files.h"
 
 #include "driver/support/text.h"
 

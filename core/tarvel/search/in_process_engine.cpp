@@ -1,10 +1,10 @@
-#include "python/engine_adapter.h"
+#include "tarvel/search/in_process_engine.h"
 
 #include "engine/error.h"
 #include "engine/options.h"
 #include "engine/tarvel1.h"
 
-namespace tarvel_python {
+namespace tarvel {
 
 const std::vector<std::string>& geometry_names() {
     static const std::vector<std::string> names{"fixed_look", "zero_doppler"};
@@ -69,4 +69,25 @@ served_pair serve_pair(const std::string* master_text, const std::string& master
     return out;
 }
 
-}  // namespace tarvel_python
+in_process_engine::in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words)
+    : store_(store) {
+    run_options options;
+    for (const std::string& word : option_words) read_option(word, options);
+    geometry_ = options.geo == ::geometry::zero_doppler ? geometry::zero_doppler : geometry::fixed_look;
+    figures_ = options.figures;
+}
+
+void in_process_engine::send(const engine_request& request) { queued_.push_back(request); }
+
+engine_reply in_process_engine::receive() {
+    const engine_request r = std::move(queued_.front());
+    queued_.pop_front();
+    const served_pair served = serve_pair(store_.text(r.master_state), r.master_state, store_.text(r.slave_state),
+                                          r.slave_state, geometry_, figures_);
+    engine_reply reply;
+    reply.ok = served.ok;
+    reply.text = served.text;
+    return reply;
+}
+
+}  // namespace tarvel

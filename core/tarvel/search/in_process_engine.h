@@ -1,15 +1,20 @@
-// The Python module's one door into the baseline engine: pairs of Earth-fixed states in,
-// baselines (km) out, an engine failure as an exception carrying the engine's message.
-// Everything the module needs of the engine goes through here, so that a change of the
-// engine's in-process interface is a change of engine_adapter.cpp alone.
+// The baseline engine in process, for callers without files or processes (the Python
+// module, a browser build): pairs of Earth-fixed states in, baselines (km) out, an
+// engine failure as an exception carrying the engine's message; and the engine client
+// of the search that serves each pair in process from the scene files of a
+// memory_scene_store. Everything these callers need of the engine goes through here.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace tarvel_python {
+#include "tarvel/search/engine_client.h"
+#include "tarvel/search/scene_store.h"
+
+namespace tarvel {
 
 // The geometries of the baseline split, by the names the module accepts.
 enum class geometry { fixed_look, zero_doppler };
@@ -51,4 +56,21 @@ struct served_pair {
 served_pair serve_pair(const std::string* master_text, const std::string& master_path,
                        const std::string* slave_text, const std::string& slave_path, geometry g, bool figures);
 
-}  // namespace tarvel_python
+// The search's engine client in process: each pair answered as the engine program
+// answers it (with these option words), from the scene state files kept in `store`.
+class in_process_engine final : public engine_client {
+public:
+    in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words);
+    std::size_t window() const override { return 1; }
+    void send(const engine_request& request) override;
+    engine_reply receive() override;
+    void finish() override {}
+
+private:
+    const memory_scene_store& store_;
+    geometry geometry_ = geometry::fixed_look;
+    bool figures_ = false;
+    std::deque<engine_request> queued_;
+};
+
+}  // namespace tarvel

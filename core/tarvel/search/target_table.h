@@ -1,4 +1,4 @@
-// The target table: what selection hands to the pair runs. One entry per target
+// The target table: what the search's selection hands to its pair runs. One entry per target
 // scene, in the order its inventory row was read, with the values of its scene
 // summary file that the pairing and the result rows need, taken the way the
 // readers of that file take them.
@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "driver/result/result_rows.h"
@@ -30,16 +29,10 @@ struct target_table {
     int master_index = -1;
     // Class M: the master's scene id as its inventory row writes it.
     std::string master_id;
-    // A selection in memory: the text of every scene file it made, by path
-    // (summary and state file of every target); empty otherwise.
-    std::unordered_map<std::string, std::string> scene_files;
 };
 
 // The target of scene `id` whose scene summary file holds `summary_text`.
 target make_target(std::string id, std::string_view summary_text);
-
-// Removes the scene files of every target: summary, then state.
-void remove_scene_files(const target_table& table);
 
 // The date number held by the first eight characters of a summary line 1, read
 // as a decimal integer (leading blanks and a sign allowed); 0 when they hold no

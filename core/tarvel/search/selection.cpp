@@ -1,15 +1,12 @@
-#include "driver/selection/selection.h"
+#include "tarvel/search/selection.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "driver/inventory/inventory.h"
-#include "driver/selection/scene_files.h"
+#include "tarvel/search/scene_files.h"
 #include "driver/settings/params.h"
 #include "driver/support/messages.h"
 #include "driver/support/paths.h"
@@ -50,43 +47,12 @@ std::optional<master_row> find_master(const std::vector<std::string>& files, con
     return std::nullopt;
 }
 
-// The scenes whose summary file is in the work directory before the scan: left
-// from an earlier run (one run at a time works there).
-std::unordered_set<std::string> left_over_scenes() {
-    std::unordered_set<std::string> ids;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(work_dir, ec)) {
-        const std::string name = e.path().filename().string();
-        const std::size_t suffix = std::char_traits<char>::length(SUMMARY_SUFFIX);
-        if (name.size() > suffix && name.ends_with(SUMMARY_SUFFIX)) ids.insert(name.substr(0, name.size() - suffix));
-    }
-    return ids;
-}
-
-bool is_readable(const std::string& path) { return file_ptr(std::fopen(path.c_str(), "r")) != nullptr; }
-
-// Creates `path` for writing (emptied if it exists). Throws when it cannot.
-file_ptr create_scene_file(const std::string& path) {
-    file_ptr fp(std::fopen(path.c_str(), "w"));
-    if (!fp) fail(msg::scene_file_create_failed, errno, path.c_str());
-    return fp;
-}
-
-// Writes `text` and closes the file. Throws when the text does not get onto
-// the disk whole.
-void write_scene_file(file_ptr fp, const std::string& path, const std::string& text) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), fp.get()) == text.size();
-    const bool closed = std::fclose(fp.release()) == 0;
-    if (!written || !closed) fail(msg::scene_file_write_failed, errno, path.c_str());
-}
-
 class scan {
 public:
-    scan(const selection_request& request, const row_conditions* conditions, run_context& ctx,
+    scan(const selection_request& request, const row_conditions* conditions, scene_store& store, run_context& ctx,
          target_table& table)
-        : request_(request), conditions_(conditions), ctx_(ctx), table_(table),
-          left_over_(request.in_memory ? std::unordered_set<std::string>{} : left_over_scenes()) {}
+        : request_(request), conditions_(conditions), store_(store), ctx_(ctx), table_(table),
+          left_over_(store.left_over_scenes()) {}
 
     void run(const std::vector<std::string>& files) {
         inventory_reader rows(files);
@@ -189,7 +155,7 @@ private:
         // Already a target of this run (the same scene in a second row): passed
         // over silently; or left over from an earlier run: passed over, once
         // with a warning.
-        if (request_.in_memory ? table_.scene_files.count(summary_path) != 0 : is_readable(summary_path)) {
+        if (store_.has(summary_path)) {
             if (left_over_.count(std::string(*id)) != 0 && warned_.insert(std::string(*id)).second) {
                 say(ctx_.out, msg::row_left_over, std::string(*id).c_str(), summary_path.c_str());
             }
@@ -205,25 +171,11 @@ private:
         }
 
         const std::string summary_text = scene_summary_text(*date, *time, *values);
-        if (request_.in_memory) {
-            table_.scene_files[summary_path] = summary_text;
-            table_.scene_files[state_path] = scene_state_text(*values);
-        } else {
-            write_files(summary_path, summary_text, state_path, *values);
-        }
+        store_.keep(summary_path, summary_text, state_path, scene_state_text(*values), ctx_);
         if (!request_.scene_id.empty() && equals_ignore_case(*id, master_name())) {
             table_.master_index = static_cast<int>(table_.targets.size());
         }
         table_.targets.push_back(make_target(std::string(*id), summary_text));
-    }
-
-    void write_files(const std::string& summary_path, const std::string& summary_text, const std::string& state_path,
-                     const scene_row& values) {
-        file_ptr summary = create_scene_file(summary_path);
-        file_ptr state = create_scene_file(state_path);
-        ctx_.files.add_scene();
-        write_scene_file(std::move(summary), summary_path, summary_text);
-        write_scene_file(std::move(state), state_path, scene_state_text(values));
     }
 
     // The name the master index is found by: class M's master as its row
@@ -234,6 +186,7 @@ private:
 
     const selection_request& request_;
     const row_conditions* conditions_;
+    scene_store& store_;
     run_context& ctx_;
     target_table& table_;
     std::unordered_set<std::string> left_over_;  // scenes whose summary file is there before the scan
@@ -252,9 +205,8 @@ selection_request selection_request_of(const run_settings& s, const term_conditi
     return request;
 }
 
-target_table select_targets(const selection_request& request, run_context& ctx) {
-    const std::vector<std::string> files = request.in_memory ? list_inventory_in_memory(request.inventry_dir, ctx)
-                                                             : list_inventory(request.inventry_dir, ctx);
+target_table select_targets(const selection_request& request, scene_store& store, run_context& ctx) {
+    const std::vector<std::string> files = store.list_inventory(request.inventry_dir, ctx);
     say(ctx.out, msg::file_count, static_cast<int>(files.size()));
     for (std::size_t i = 0; i < files.size(); ++i) say(ctx.out, msg::file_entry, static_cast<int>(i + 1), files[i].c_str());
 
@@ -281,9 +233,9 @@ target_table select_targets(const selection_request& request, run_context& ctx) 
     }
 
     try {
-        scan(request, request.com_class == CLASS_AUTO ? nullptr : &conditions, ctx, table).run(files);
+        scan(request, request.com_class == CLASS_AUTO ? nullptr : &conditions, store, ctx, table).run(files);
     } catch (const run_interrupted&) {
-        if (!request.in_memory) remove_scene_files(table);  // the inventory list file is the caller's
+        store.remove_scenes(table);  // the inventory list file is the caller's
         throw;
     }
     return table;

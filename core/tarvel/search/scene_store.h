@@ -1,0 +1,78 @@
+// Where the search keeps the two scene files of every target (the scene summary
+// file and the scene state file, named as in the work directory) and the pair log
+// files: the caller's choice. The program keeps them as files in ./work
+// (driver/run/work_store.h); callers in process keep them in memory
+// (memory_scene_store), so that nothing is read from or written into ./work.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "driver/result/result_rows.h"
+#include "driver/support/run_context.h"
+#include "tarvel/search/engine_client.h"
+#include "tarvel/search/target_table.h"
+
+class scene_store {
+public:
+    virtual ~scene_store() = default;
+
+    // The catalogue files of the inventory directory `dir`, in reading order.
+    // Throws driver_error when the directory cannot be listed.
+    virtual std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) = 0;
+    // The scenes whose summary file is there before the selection: left from an
+    // earlier run.
+    virtual std::unordered_set<std::string> left_over_scenes() = 0;
+    // True when the scene summary file `summary_path` is there.
+    virtual bool has(const std::string& summary_path) = 0;
+    // Keeps the two files of one target. Throws driver_error when they cannot be kept.
+    virtual void keep(const std::string& summary_path, const std::string& summary_text,
+                      const std::string& state_path, const std::string& state_text, run_context& ctx) = 0;
+    // The scene summary file `path` as the result rows read it; none when it is not there.
+    virtual std::optional<scene_summary> read_summary(const std::string& path) = 0;
+    // Removes the two files of every target of `table`.
+    virtual void remove_scenes(const target_table& table) = 0;
+    // The clean-up of a finished run: every target's files, the inventory list.
+    virtual void finish(const target_table& table) = 0;
+
+    // Pair log files. Called once before the first pair.
+    virtual void start_pairs() = 0;
+    // Keeps `text`, what the engine printed for a pair that failed, in the pair
+    // log file `path` for a look.
+    virtual void keep_log(const std::string& path, const std::string& text) = 0;
+    // Settles the pair log file of a computed pair (file name `name`); false when
+    // the engine's output cannot be written where a file of that name was.
+    virtual bool settle_log(const std::string& path, const std::string& name, const engine_reply& reply,
+                            run_context& ctx) = 0;
+};
+
+// The scene files in memory: the inventory listed without the list file, no left
+// over scene, no pair log file.
+class memory_scene_store final : public scene_store {
+public:
+    std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
+    std::unordered_set<std::string> left_over_scenes() override { return {}; }
+    bool has(const std::string& summary_path) override { return files_.count(summary_path) != 0; }
+    void keep(const std::string& summary_path, const std::string& summary_text, const std::string& state_path,
+              const std::string& state_text, run_context& ctx) override;
+    std::optional<scene_summary> read_summary(const std::string& path) override;
+    void remove_scenes(const target_table&) override {}
+    void finish(const target_table&) override {}
+    void start_pairs() override {}
+    void keep_log(const std::string&, const std::string&) override {}
+    bool settle_log(const std::string&, const std::string&, const engine_reply&, run_context&) override {
+        return true;
+    }
+
+    // The text of the scene file `path`, or null.
+    const std::string* text(const std::string& path) const {
+        const auto it = files_.find(path);
+        return it == files_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> files_;
+};

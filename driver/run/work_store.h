@@ -1,0 +1,30 @@
+// The program's scene store: the scene files of the targets and the pair log files
+// as files in the work directory ./work, the inventory listed into the inventory
+// list file there, scenes left over from an earlier run found, and the run's files
+// removed at its end.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "tarvel/search/scene_store.h"
+
+class work_store final : public scene_store {
+public:
+    std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
+    std::unordered_set<std::string> left_over_scenes() override;
+    bool has(const std::string& summary_path) override;
+    void keep(const std::string& summary_path, const std::string& summary_text, const std::string& state_path,
+              const std::string& state_text, run_context& ctx) override;
+    std::optional<scene_summary> read_summary(const std::string& path) override;
+    void remove_scenes(const target_table& table) override;
+    void finish(const target_table& table) override;
+    void start_pairs() override;
+    void keep_log(const std::string& path, const std::string& text) override;
+    bool settle_log(const std::string& path, const std::string& name, const engine_reply& reply,
+                    run_context& ctx) override;
+
+private:
+    // Names in the work directory that end with ".log" before the pair runs start.
+    std::unordered_set<std::string> taken_logs_;
+};

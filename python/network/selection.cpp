@@ -1,0 +1,123 @@
+// Bindings of network/selection.h: the network selection over pairs given column by
+// column, track by track as Tarvel_network selects.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "network/selection.h"
+#include "tarvel/time/civil_time.h"
+#include "plot/track_model.h"
+#include "python/bindings.h"
+
+namespace py = pybind11;
+
+namespace tarvel_python {
+
+namespace {
+
+constexpr std::int64_t k_ms_per_day = 86400000;
+
+tarvel::obs_time time_of(std::int64_t ms) {
+    tarvel::obs_time t;
+    std::int64_t day = ms / k_ms_per_day;
+    std::int64_t rest = ms % k_ms_per_day;
+    if (rest < 0) {
+        rest += k_ms_per_day;
+        --day;
+    }
+    tarvel::civil_from_days(static_cast<long>(day), t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600000);
+    t.minute = static_cast<int>(rest / 60000 % 60);
+    t.second = static_cast<int>(rest / 1000 % 60);
+    t.millisecond = static_cast<int>(rest % 1000);
+    return t;
+}
+
+// Per pair the reason bits (0: not chosen) and the component in its track (-1: not
+// chosen). Times in ms from 1970-01-01; seasons as "MMDD-MMDD" texts (a bad one
+// raises ValueError).
+py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
+                         const std::vector<std::string>& direction, const std::vector<std::string>& master_id,
+                         const std::vector<std::int64_t>& master_time, const std::vector<std::string>& slave_id,
+                         const std::vector<std::int64_t>& slave_time, const std::vector<double>& bpara,
+                         const std::vector<double>& bperp, const std::vector<double>& critical_baseline,
+                         const std::vector<double>& ratio, const std::vector<double>& coherence,
+                         std::optional<double> max_days, std::optional<double> max_bperp,
+                         std::optional<double> max_ratio, std::optional<double> min_coherence,
+                         const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
+                         std::optional<double> bridges, bool connect) {
+    network::conditions c;
+    c.max_days = max_days;
+    c.max_bperp_m = max_bperp;
+    c.max_ratio = max_ratio;
+    c.min_coherence = min_coherence;
+    c.nearest = nearest;
+    c.bridge_tolerance = bridges;
+    c.connect = connect;
+    for (const std::string& text : seasons) {
+        network::season_window w;
+        const std::string why = network::parse_season(text, w);
+        if (!why.empty()) throw py::value_error("season '" + text + "': " + why);
+        c.seasons.push_back(w);
+    }
+    const std::size_t n = no.size();
+    std::vector<plot::pair_row> rows(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        plot::pair_row& r = rows[i];
+        r.line = i + 2;
+        r.no = static_cast<int>(no[i]);
+        r.rsp = rsp.at(i);
+        r.frame = frame.at(i);
+        r.direction = direction.at(i);
+        r.bpara_m = bpara.at(i);
+        r.bperp_m = bperp.at(i);
+        r.master.id = master_id.at(i);
+        r.slave.id = slave_id.at(i);
+        r.master.time = time_of(master_time.at(i));
+        r.slave.time = time_of(slave_time.at(i));
+        if (!std::isnan(critical_baseline.at(i)) && !std::isnan(ratio.at(i)) && !std::isnan(coherence.at(i))) {
+            tarvel::detail_row d;
+            d.no = no[i];
+            d.master_id = r.master.id;
+            d.slave_id = r.slave.id;
+            d.bpara_m = r.bpara_m;
+            d.bperp_m = r.bperp_m;
+            d.critical_baseline_m = critical_baseline[i];
+            d.bperp_critical_ratio = ratio[i];
+            d.coherence = coherence[i];
+            r.detail = d;
+        }
+    }
+    std::vector<long> reasons(n, 0), component(n, -1);
+    {
+        py::gil_scoped_release unlocked;
+        for (const plot::track_model& t : plot::build_tracks(rows)) {
+            const network::track_network net = network::select_network(t, c);
+            for (std::size_t k = 0; k < t.pairs.size(); ++k) {
+                if (net.reasons[k] == 0) continue;
+                for (const plot::pair_row* r : t.pairs[k].rows) {
+                    const auto i = static_cast<std::size_t>(r - rows.data());
+                    reasons[i] = net.reasons[k];
+                    component[i] = static_cast<long>(net.component[t.pairs[k].master]);
+                }
+            }
+        }
+    }
+    return py::make_tuple(py::array_t<long>(static_cast<py::ssize_t>(n), reasons.data()),
+                          py::array_t<long>(static_cast<py::ssize_t>(n), component.data()));
+}
+
+}  // namespace
+
+void add_binding_network_selection(py::module_& m) {
+    m.def("select_network", &select_network, "The network selection over pairs given column by column.");
+    m.def("reason_text", &network::reason_text, py::arg("reasons"), "The reason bits as text.");
+}
+
+}  // namespace tarvel_python
