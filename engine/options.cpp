@@ -1,6 +1,7 @@
 #include "engine/options.h"
 
 #include "engine/messages.h"
+#include "tarvel/text/format.h"
 
 namespace {
 
@@ -40,12 +41,12 @@ bool read_option_field(std::string_view field, run_options& options) {
 }
 
 std::string result_text(const pair_result& result, const run_options& options) {
-    std::string text = engine_text(msg::result_two_args, result.para_km, result.perp_km);
+    std::string text = tarvel::format_text(msg::result_two_args, result.para_km, result.perp_km);
     if (options.figures)
-        text += engine_text(msg::result_figures, result.slant_range_km, result.look_deg, result.incidence_deg);
+        text += tarvel::format_text(msg::result_figures, result.slant_range_km, result.look_deg, result.incidence_deg);
     return text;
 }
 
 engine_error argument_error(const char* program) {
-    return engine_error(std::string(msg::argument_error) + engine_text(msg::usage, program));
+    return engine_error(std::string(msg::argument_error) + tarvel::format_text(msg::usage, program));
 }

@@ -95,7 +95,7 @@ std::string iso_8601(const obs_time& t) {
                       t.day <= 99 && t.hour >= 0 && t.hour <= 99 && t.minute >= 0 && t.minute <= 99 &&
                       t.second >= 0 && t.second <= 99 && t.millisecond >= 0 && t.millisecond <= 999;
     if (!fits)
-        return format("%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute, t.second,
+        return format_text("%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute, t.second,
                       t.millisecond);
     char b[23];
     const auto put = [&b](std::size_t at, int v, std::size_t width) {
@@ -118,7 +118,7 @@ std::string iso_8601(const obs_time& t) {
 }
 
 std::string iso_date(const obs_time& t) {
-    return format("%04d-%02d-%02d", t.year, t.month, t.day);
+    return format_text("%04d-%02d-%02d", t.year, t.month, t.day);
 }
 
 }  // namespace plot

@@ -2,10 +2,11 @@
 // inventory and offset files.
 #include "tools/catalog.h"
 
+#include "tarvel/text/format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,22 +17,11 @@ namespace catgen {
 
 namespace {
 
-__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string s(n > 0 ? static_cast<std::size_t>(n) : 0U, '\0');
-    if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, ap2);
-    va_end(ap2);
-    return s;
-}
+using tarvel::format_text;
 
 // Fixed-point text without a sign on zero ("-0.000" would read oddly).
 std::string fixed(double v, int decimals) {
-    std::string s = format("%.*f", decimals, v);
+    std::string s = format_text("%.*f", decimals, v);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }
@@ -128,13 +118,13 @@ std::string date_text(long long epoch_ms, char sep) {
     const long long day_ms = 86'400'000;
     const long long days = epoch_ms / day_ms;  // scene times lie after 1970
     const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    return format("%04d%c%02u%c%02u", static_cast<int>(ymd.year()), sep,
+    return format_text("%04d%c%02u%c%02u", static_cast<int>(ymd.year()), sep,
                   static_cast<unsigned>(ymd.month()), sep, static_cast<unsigned>(ymd.day()));
 }
 
 std::string time_text(long long epoch_ms) {
     const long long ms = epoch_ms % 86'400'000;
-    return format("%02lld:%02lld:%02lld.%03lld", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
+    return format_text("%02lld:%02lld:%02lld.%03lld", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
                   ms % 1000);
 }
 
@@ -169,15 +159,15 @@ parse_result parse_options(const std::vector<std::string>& args) {
             "--max-offset", "--seed", "--offsets"};
         if (std::find_if(std::begin(with_value), std::end(with_value),
                          [&a](const char* w) { return a == w; }) == std::end(with_value))
-            return fail(format(msg::unknown_option, a.c_str()));
-        if (i + 1 >= args.size()) return fail(format(msg::missing_value, a.c_str()));
+            return fail(format_text(msg::unknown_option, a.c_str()));
+        if (i + 1 >= args.size()) return fail(format_text(msg::missing_value, a.c_str()));
         const std::string& v = args[++i];
 
         long long n = 0;
         auto integer = [&](long long lo, long long hi) {
             if (to_integer(v, lo, hi, n)) return true;
             res.status = parse_status::error;
-            res.error = format(msg::bad_integer, a.c_str(), lo, hi, v.c_str());
+            res.error = format_text(msg::bad_integer, a.c_str(), lo, hi, v.c_str());
             return false;
         };
         if (a == "--out") {
@@ -215,7 +205,7 @@ parse_result parse_options(const std::vector<std::string>& args) {
             std::uint64_t s = 0;
             const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
             if (ec != std::errc() || p != v.data() + v.size())
-                return fail(format(msg::bad_integer, a.c_str(), 0LL, 0LL, v.c_str()));
+                return fail(format_text(msg::bad_integer, a.c_str(), 0LL, 0LL, v.c_str()));
             o.seed = s;
         } else if (a == "--directions") {
             if (v == "A" || v == "a") {
@@ -225,17 +215,17 @@ parse_result parse_options(const std::vector<std::string>& args) {
             } else if (v == "AD" || v == "ad" || v == "DA" || v == "da") {
                 o.ascending = o.descending = true;
             } else {
-                return fail(format(msg::bad_directions, v.c_str()));
+                return fail(format_text(msg::bad_directions, v.c_str()));
             }
         } else if (a == "--start") {
-            if (!parse_date(v, o.start)) return fail(format(msg::bad_date, v.c_str()));
+            if (!parse_date(v, o.start)) return fail(format_text(msg::bad_date, v.c_str()));
         } else if (a == "--modes") {
-            if (!parse_modes(v, o.modes)) return fail(format(msg::bad_mode, k_max_tblno, v.c_str()));
+            if (!parse_modes(v, o.modes)) return fail(format_text(msg::bad_mode, k_max_tblno, v.c_str()));
         }
     }
     if (o.out_dir.empty()) return fail(msg::no_out);
     if (o.min_offset_m > o.max_offset_m)
-        return fail(format(msg::offsets_order, o.min_offset_m, o.max_offset_m));
+        return fail(format_text(msg::offsets_order, o.min_offset_m, o.max_offset_m));
     return res;
 }
 
@@ -254,13 +244,13 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
             long long paths = (slots + per_path - 1) / per_path;
             if (paths > k_revolutions) {
                 if (opt.frames > 0) {
-                    error = format(msg::too_few_frames, opt.scenes, opt.frames, k_revolutions);
+                    error = format_text(msg::too_few_frames, opt.scenes, opt.frames, k_revolutions);
                     return false;
                 }
                 const long long per_frame = static_cast<long long>(k_revolutions) * l.directions;
                 const long long frames = (slots + per_frame - 1) / per_frame;
                 if (frames > k_max_frames_per_track) {
-                    error = format(msg::too_few_frames, opt.scenes, k_max_frames_per_track,
+                    error = format_text(msg::too_few_frames, opt.scenes, k_max_frames_per_track,
                                    k_revolutions);
                     return false;
                 }
@@ -272,7 +262,7 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
         const long long capacity =
             static_cast<long long>(l.paths) * l.directions * l.frames * l.dates;
         if (opt.scenes > capacity) {
-            error = format(msg::too_many_scenes, opt.scenes, l.paths, l.directions, l.frames, l.dates);
+            error = format_text(msg::too_many_scenes, opt.scenes, l.paths, l.directions, l.frames, l.dates);
             return false;
         }
         l.scenes = opt.scenes;
@@ -280,7 +270,7 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
         l.paths = opt.paths > 0 ? opt.paths : 1;
         l.scenes = static_cast<long long>(l.paths) * l.directions * l.frames * l.dates;
         if (l.scenes > k_max_scenes) {
-            error = format(msg::too_many_scenes, l.scenes, l.paths, l.directions, l.frames, l.dates);
+            error = format_text(msg::too_many_scenes, l.scenes, l.paths, l.directions, l.frames, l.dates);
             return false;
         }
     }
@@ -292,7 +282,7 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
         return false;
     }
     if (opt.files > l.scenes) {
-        error = format(msg::too_many_files, opt.files, l.scenes);
+        error = format_text(msg::too_many_files, opt.files, l.scenes);
         return false;
     }
     out = l;
@@ -365,9 +355,9 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                     // ON, path, frame and the date as YYMMDD: 15 characters.
                     std::string yymmdd = date_text(s.epoch_ms, '-').substr(2);
                     yymmdd.erase(std::remove(yymmdd.begin(), yymmdd.end(), '-'), yymmdd.end());
-                    s.id = format("ON%03d%04d%s", path, frame, yymmdd.c_str());
+                    s.id = format_text("ON%03d%04d%s", path, frame, yymmdd.c_str());
                     if (!look_point(s.ef, off_nadir, ground)) {
-                        error = format(msg::no_ground, s.id.c_str());
+                        error = format_text(msg::no_ground, s.id.c_str());
                         return false;
                     }
                     const geodetic g = to_geodetic(ground);
@@ -415,7 +405,7 @@ const std::vector<std::string_view>& column_names() {
 std::string cell_text(const scene& s, std::string_view c, char date_sep) {
     if (c == "SCNID") return s.id;
     if (c == "PATHNO") return std::to_string(s.path);
-    if (c == "CENFLMNO") return format("%04d", s.frame);
+    if (c == "CENFLMNO") return format_text("%04d", s.frame);
     if (c == "OBTDIR") return std::string(1, s.dir);
     if (c == "OPEMD") return s.mode.name;
     if (c == "TBLNO") return std::to_string(s.mode.tblno);
@@ -458,7 +448,7 @@ std::vector<std::size_t> column_order(const options& opt, int file_index) {
 
 std::string file_name(int file_index, int file_count) {
     const int width = file_count >= 1000 ? 4 : 3;
-    return format("scenes_%0*d.csv", width, file_index + 1);
+    return format_text("scenes_%0*d.csv", width, file_index + 1);
 }
 
 void write_rows(std::ostream& out, const std::vector<scene>& scenes, std::size_t first,
@@ -476,14 +466,14 @@ void write_rows(std::ostream& out, const std::vector<scene>& scenes, std::size_t
 void write_offsets(std::ostream& out, const std::vector<scene>& scenes) {
     out << "SCNID,PATHNO,OBTDIR,CENFLMNO,CYCLE,RADIAL_M,CROSS_M\n";
     for (const scene& s : scenes)
-        out << s.id << ',' << s.path << ',' << s.dir << ',' << format("%04d", s.frame) << ','
+        out << s.id << ',' << s.path << ',' << s.dir << ',' << format_text("%04d", s.frame) << ','
             << s.cycle << ',' << fixed(s.radial_m, 3) << ',' << fixed(s.cross_m, 3) << '\n';
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const parse_result pr = parse_options(args);
     if (pr.status == parse_status::help) {
-        out << format(msg::usage, k_revolutions, k_repeat_days, k_revolutions);
+        out << format_text(msg::usage, k_revolutions, k_repeat_days, k_revolutions);
         return 0;
     }
     if (pr.status == parse_status::error) {
@@ -497,7 +487,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     };
 
     const design_result design = design_repeat_orbit(k_revolutions, k_repeat_days);
-    if (!design.converged) return fail(format(msg::orbit_failed, k_revolutions, k_repeat_days));
+    if (!design.converged) return fail(format_text(msg::orbit_failed, k_revolutions, k_repeat_days));
     const repeat_orbit& orb = design.orbit;
 
     layout l;
@@ -509,19 +499,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     namespace fs = std::filesystem;
     const fs::path dir(opt.out_dir);
     std::error_code ec;
-    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) return fail(format(msg::dir_not_empty, opt.out_dir.c_str()));
+    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) return fail(format_text(msg::dir_not_empty, opt.out_dir.c_str()));
     if (!opt.offsets_file.empty()) {
         // Both as normal absolute paths; "dir/" names the directory itself.
         const fs::path parent = fs::absolute(fs::path(opt.offsets_file)).lexically_normal().parent_path();
         if (parent == fs::absolute(dir / "").lexically_normal().parent_path())
-            return fail(format(msg::offsets_inside, opt.offsets_file.c_str()));
+            return fail(format_text(msg::offsets_inside, opt.offsets_file.c_str()));
     }
     fs::create_directories(dir, ec);
-    if (ec) return fail(format(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
+    if (ec) return fail(format_text(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
 
-    out << format(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - earth::a_km,
+    out << format_text(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - earth::a_km,
                   orb.incl_rad / k_deg);
-    out << format(msg::summary_scenes, l.scenes, l.paths, opt.first_path,
+    out << format_text(msg::summary_scenes, l.scenes, l.paths, opt.first_path,
                   opt.ascending && opt.descending ? "A and D" : opt.ascending ? "A" : "D",
                   l.frames, l.dates, opt.cycle_step * k_repeat_days);
 
@@ -537,16 +527,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const char sep = opt.mix_date_separators && f % 2 == 1 ? '/' : '-';
         write_rows(os, scenes, first, count, column_order(opt, index), sep);
         os.close();
-        if (!os) return fail(format(msg::write_failed, file.string().c_str()));
-        out << format(msg::summary_file, file.string().c_str(), static_cast<long long>(count));
+        if (!os) return fail(format_text(msg::write_failed, file.string().c_str()));
+        out << format_text(msg::summary_file, file.string().c_str(), static_cast<long long>(count));
         first += count;
     }
     if (!opt.offsets_file.empty()) {
         std::ofstream os(opt.offsets_file, std::ios::binary);
         write_offsets(os, scenes);
         os.close();
-        if (!os) return fail(format(msg::write_failed, opt.offsets_file.c_str()));
-        out << format(msg::summary_offsets, opt.offsets_file.c_str());
+        if (!os) return fail(format_text(msg::write_failed, opt.offsets_file.c_str()));
+        out << format_text(msg::summary_offsets, opt.offsets_file.c_str());
     }
     return 0;
 }

@@ -26,30 +26,6 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
                       [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
-bool read_line(std::FILE* in, std::string& line, std::size_t limit, long_line rule) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-        if (rule == long_line::split && line.size() == limit) break;
-        const int c = std::getc(in);
-        if (c == EOF) break;
-        any = true;
-        if (line.size() < limit) line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
-    }
-    return any;
-}
-
-bool next_line(std::string_view text, std::size_t& pos, std::string& line, std::size_t limit) {
-    line.clear();
-    if (pos >= text.size()) return false;
-    const std::size_t nl = text.find('\n', pos);
-    const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    line.assign(text.substr(pos, std::min(end - pos, limit)));
-    pos = end;
-    return true;
-}
-
 std::string next_token(std::string_view text, std::size_t& pos, std::size_t width) {
     while (pos < text.size() && is_space(text[pos])) ++pos;
     const std::size_t start = pos;
