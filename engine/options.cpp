@@ -1,29 +1,23 @@
 #include "engine/options.h"
 
 #include "engine/messages.h"
+#include "tarvel/io/batch_protocol.h"
 #include "tarvel/text/format.h"
 
-namespace {
-
-constexpr std::string_view k_geometry_prefix = "--geometry=";
-constexpr std::string_view k_figures = "--figures";
-
-}  // namespace
-
 bool read_option(std::string_view word, run_options& options) {
-    if (word.starts_with(k_geometry_prefix)) {
-        const std::string_view name = word.substr(k_geometry_prefix.size());
+    if (word.starts_with(tarvel::k_geometry_prefix)) {
+        const std::string_view name = word.substr(tarvel::k_geometry_prefix.size());
         if (options.geometry_given) return false;
-        if (name == "fixed_look")
+        if (name == tarvel::k_geometry_fixed_look)
             options.geo = geometry::fixed_look;
-        else if (name == "zero_doppler")
+        else if (name == tarvel::k_geometry_zero_doppler)
             options.geo = geometry::zero_doppler;
         else
             return false;
         options.geometry_given = true;
         return true;
     }
-    if (word == k_figures && !options.figures) {
+    if (word == tarvel::k_figures_option && !options.figures) {
         options.figures = true;
         return true;
     }
@@ -31,13 +25,9 @@ bool read_option(std::string_view word, run_options& options) {
 }
 
 bool read_option_field(std::string_view field, run_options& options) {
-    if (field.empty()) return true;
-    for (;;) {
-        const std::size_t blank = field.find(' ');
-        if (!read_option(field.substr(0, blank), options)) return false;
-        if (blank == std::string_view::npos) return true;
-        field.remove_prefix(blank + 1);
-    }
+    for (const std::string_view word : tarvel::option_field_words(field))
+        if (!read_option(word, options)) return false;
+    return true;
 }
 
 std::string result_text(const pair_result& result, const run_options& options) {

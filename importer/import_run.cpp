@@ -123,7 +123,7 @@ void commit_file(tarvel::atomic_file& f) {
 
 }  // namespace
 
-document_result import_document(simdjson::dom::element root, const std::string& file, mode_table& table,
+document_result import_document(simdjson::dom::element root, const std::string& file, tarvel::mode_table& table,
                                 const std::string& table_path, std::FILE* out) {
     const auto records = granule_records(root);
     if (!records) fail(1, msg::not_umm_g, file.c_str());
@@ -139,7 +139,9 @@ document_result import_document(simdjson::dom::element root, const std::string& 
             ++r.skipped;
             continue;
         }
-        const auto number = table.number_for(*g.values);
+        // ALOS-2: each beam (off-nadir angle) its own row.
+        const scene_values& v = *g.values;
+        const auto number = table.number_for(v.mode, v.polarisation, v.off_nadir_deg, v.from == mission::alos2);
         if (!number) {
             std::fprintf(out, msg::no_beam_number, g.name.c_str(), file.c_str(), table_path.c_str());
             ++r.skipped;
@@ -192,7 +194,7 @@ int import_main(int argc, char** argv) {
         if (fs::exists(o.table) || !fs::is_directory(dir.empty() ? fs::path(".") : dir))
             fail(1, msg::table_unreadable, o.table.c_str(), std::strerror(errno ? errno : ENOENT));
     }
-    mode_table table(table_text);
+    tarvel::mode_table table(table_text);
 
     // Each input in turn, its catalogue text held as a temporary file until every input
     // has been read.
@@ -224,7 +226,7 @@ int import_main(int argc, char** argv) {
         tarvel::atomic_file t = staged_file(o.table, table.text());
         commit_file(t);
         if (!table_exists) std::printf(msg::table_created, o.table.c_str());
-        for (const mode_row& row : table.added())
+        for (const tarvel::mode_row& row : table.added())
             std::printf(msg::table_row_added, o.table.c_str(), row.number, row.mode.c_str(),
                         row.polarisation.c_str(), row.off_nadir_deg);
     }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tarvel/io/batch_protocol.h"
 #include "tarvel/io/detail_table.h"
 #include "driver/pairs/pair_plan.h"
 #include "driver/pairs/progress.h"
@@ -394,8 +395,9 @@ private:
 
 std::vector<std::string> engine_option_words(const pair_options& options) {
     std::vector<std::string> words;
-    if (options.geometry == look_geometry::zero_doppler) words.emplace_back("--geometry=zero_doppler");
-    if (!options.detail_file.empty()) words.emplace_back("--figures");
+    if (options.geometry == look_geometry::zero_doppler)
+        words.push_back(tarvel::geometry_option(tarvel::k_geometry_zero_doppler));
+    if (!options.detail_file.empty()) words.emplace_back(tarvel::k_figures_option);
     return words;
 }
 
