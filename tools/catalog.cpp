@@ -2,6 +2,7 @@
 // inventory and offset files.
 #include "tools/catalog.h"
 
+#include "tarvel/io/catalogue.h"
 #include "tarvel/text/format.h"
 
 #include <algorithm>
@@ -394,37 +395,34 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
 }
 
 const std::vector<std::string_view>& column_names() {
-    static const std::vector<std::string_view> names = {
-        "SCNID",     "PATHNO",   "CENFLMNO",  "OBTDIR",   "OPEMD",    "TBLNO",
-        "OFFNADIR",  "POLARIZ",  "SCN_CDATE", "SCN_CTIME", "ORBITNO", "SCN_CLAT",
-        "SCN_CLON",  "INCANGLE", "ORBITSTAT", "STEERING", "SCN_POSX", "SCN_POSY",
-        "SCN_POSZ",  "SCN_SPDX", "SCN_SPDY",  "SCN_SPDZ", "REMARKS"};
+    static const std::vector<std::string_view> names(tarvel::catalogue::k_generated_columns.begin(),
+                                                     tarvel::catalogue::k_generated_columns.end());
     return names;
 }
 
 std::string cell_text(const scene& s, std::string_view c, char date_sep) {
-    if (c == "SCNID") return s.id;
-    if (c == "PATHNO") return std::to_string(s.path);
-    if (c == "CENFLMNO") return format_text("%04d", s.frame);
-    if (c == "OBTDIR") return std::string(1, s.dir);
-    if (c == "OPEMD") return s.mode.name;
-    if (c == "TBLNO") return std::to_string(s.mode.tblno);
-    if (c == "OFFNADIR") return fixed(k_off_nadir_deg[s.mode.tblno], 1);
-    if (c == "POLARIZ") return polarisation_of(s.mode.name);
-    if (c == "SCN_CDATE") return date_text(s.epoch_ms, date_sep);
-    if (c == "SCN_CTIME") return time_text(s.epoch_ms);
-    if (c == "ORBITNO") return std::to_string(s.orbit_no);
-    if (c == "SCN_CLAT") return fixed(s.lat_deg, 3);
-    if (c == "SCN_CLON") return fixed(s.lon_deg, 3);
-    if (c == "INCANGLE") return fixed(s.incidence_deg, 1);
-    if (c == "ORBITSTAT") return s.orbit_status;
-    if (c == "STEERING") return s.steering ? "ON" : "OFF";
-    if (c == "SCN_POSX") return fixed(s.ef.r_km.x, 6);
-    if (c == "SCN_POSY") return fixed(s.ef.r_km.y, 6);
-    if (c == "SCN_POSZ") return fixed(s.ef.r_km.z, 6);
-    if (c == "SCN_SPDX") return fixed(s.ef.v_km_s.x, 7);
-    if (c == "SCN_SPDY") return fixed(s.ef.v_km_s.y, 7);
-    if (c == "SCN_SPDZ") return fixed(s.ef.v_km_s.z, 7);
+    if (c == tarvel::catalogue::SCNID) return s.id;
+    if (c == tarvel::catalogue::PATHNO) return std::to_string(s.path);
+    if (c == tarvel::catalogue::CENFLMNO) return format_text("%04d", s.frame);
+    if (c == tarvel::catalogue::OBTDIR) return std::string(1, s.dir);
+    if (c == tarvel::catalogue::OPEMD) return s.mode.name;
+    if (c == tarvel::catalogue::TBLNO) return std::to_string(s.mode.tblno);
+    if (c == tarvel::catalogue::OFFNADIR) return fixed(k_off_nadir_deg[s.mode.tblno], 1);
+    if (c == tarvel::catalogue::POLARIZ) return polarisation_of(s.mode.name);
+    if (c == tarvel::catalogue::SCN_CDATE) return date_text(s.epoch_ms, date_sep);
+    if (c == tarvel::catalogue::SCN_CTIME) return time_text(s.epoch_ms);
+    if (c == tarvel::catalogue::ORBITNO) return std::to_string(s.orbit_no);
+    if (c == tarvel::catalogue::SCN_CLAT) return fixed(s.lat_deg, 3);
+    if (c == tarvel::catalogue::SCN_CLON) return fixed(s.lon_deg, 3);
+    if (c == tarvel::catalogue::INCANGLE) return fixed(s.incidence_deg, 1);
+    if (c == tarvel::catalogue::ORBITSTAT) return s.orbit_status;
+    if (c == tarvel::catalogue::STEERING) return s.steering ? "ON" : "OFF";
+    if (c == tarvel::catalogue::SCN_POSX) return fixed(s.ef.r_km.x, 6);
+    if (c == tarvel::catalogue::SCN_POSY) return fixed(s.ef.r_km.y, 6);
+    if (c == tarvel::catalogue::SCN_POSZ) return fixed(s.ef.r_km.z, 6);
+    if (c == tarvel::catalogue::SCN_SPDX) return fixed(s.ef.v_km_s.x, 7);
+    if (c == tarvel::catalogue::SCN_SPDY) return fixed(s.ef.v_km_s.y, 7);
+    if (c == tarvel::catalogue::SCN_SPDZ) return fixed(s.ef.v_km_s.z, 7);
     return {};  // REMARKS and any column without a value
 }
 

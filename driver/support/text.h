@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tarvel/text/csv.h"
 #include "tarvel/text/line_reader.h"
 
 // The core's C stream owner and line readers, under the names the driver uses.
@@ -19,7 +20,7 @@ using tarvel::read_line;
 bool is_space(char c);
 
 // Whether two texts are equal ignoring ASCII letter case.
-bool equals_ignore_case(std::string_view a, std::string_view b);
+using tarvel::equals_ignore_case;
 
 // Skips white space from `pos` and returns the run of non-blank characters that
 // follows, at most `width` of them; `pos` moves past what was taken. Empty when

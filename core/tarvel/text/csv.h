@@ -27,6 +27,10 @@ void split_fields(std::string_view row, std::vector<std::string_view>& fields,
 // The text without leading and trailing blanks, tabs and carriage returns.
 std::string_view trim(std::string_view text);
 
+// Whether two fields are equal ignoring ASCII letter case (as column names and
+// keywords are compared).
+bool equals_ignore_case(std::string_view a, std::string_view b);
+
 // The pieces of `line` between commas, each trimmed.
 std::vector<std::string_view> split_trimmed(std::string_view line);
 
