@@ -14,7 +14,7 @@
 #include "driver/pairs/pair_plan.h"
 #include "driver/pairs/progress.h"
 #include "driver/result/mode_table.h"
-#include "tarvel/io/result_columns.h"
+#include "tarvel/io/result_table.h"
 #include "driver/result/result_rows.h"
 #include "driver/result/result_writer.h"
 #include "driver/support/messages.h"
