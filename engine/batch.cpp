@@ -11,6 +11,7 @@
 #include "engine/error.h"
 #include "engine/options.h"
 #include "engine/tarvel1.h"
+#include "tarvel/io/batch_protocol.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
         for (;;) {
             if (pos_ == len_ && !fill()) return false;
             const char c = buf_[pos_++];
-            if (c == '\0') return true;
+            if (c == tarvel::k_request_field_end) return true;
             field.push_back(c);
         }
     }
@@ -72,14 +73,15 @@ private:
 
 // One reply frame: "<status> <length>\n" and the text.
 void send_frame(int status, const std::string& text) {
-    std::fprintf(stdout, "%d %zu\n", status, text.size());
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::string frame;
+    tarvel::append_frame(frame, status, text);
+    std::fwrite(frame.data(), 1, frame.size(), stdout);
 }
 
 }  // namespace
 
 int engine_batch(const char* program) {
-    std::fputs(k_batch_greeting, stdout);
+    std::fputs(tarvel::k_batch_greeting, stdout);
     std::fflush(stdout);
     request_reader in;
     state_cache cache;

@@ -9,6 +9,7 @@
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/tarvel1.h"
+#include "tarvel/io/batch_protocol.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int engine_main(int argc, char** argv) {
     }
     const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "Tarvel_core";
     try {
-        if (argc == 2 && std::strcmp(argv[1], k_batch_option) == 0) return engine_batch(program);
+        if (argc == 2 && std::strcmp(argv[1], tarvel::k_batch_option) == 0) return engine_batch(program);
         return single_pair(argc, argv, program);
     } catch (const engine_error& e) {
         return report(e);

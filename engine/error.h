@@ -27,9 +27,6 @@ private:
     stream where_;
 };
 
-// The text that printf would print for the format and arguments.
-std::string engine_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // Throws an engine_error with exit status 1 whose text is the formatted message.
 [[noreturn]] void engine_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

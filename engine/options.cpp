@@ -1,28 +1,23 @@
 #include "engine/options.h"
 
 #include "engine/messages.h"
-
-namespace {
-
-constexpr std::string_view k_geometry_prefix = "--geometry=";
-constexpr std::string_view k_figures = "--figures";
-
-}  // namespace
+#include "tarvel/io/batch_protocol.h"
+#include "tarvel/text/format.h"
 
 bool read_option(std::string_view word, run_options& options) {
-    if (word.starts_with(k_geometry_prefix)) {
-        const std::string_view name = word.substr(k_geometry_prefix.size());
+    if (word.starts_with(tarvel::k_geometry_prefix)) {
+        const std::string_view name = word.substr(tarvel::k_geometry_prefix.size());
         if (options.geometry_given) return false;
-        if (name == "fixed_look")
+        if (name == tarvel::k_geometry_fixed_look)
             options.geo = geometry::fixed_look;
-        else if (name == "zero_doppler")
+        else if (name == tarvel::k_geometry_zero_doppler)
             options.geo = geometry::zero_doppler;
         else
             return false;
         options.geometry_given = true;
         return true;
     }
-    if (word == k_figures && !options.figures) {
+    if (word == tarvel::k_figures_option && !options.figures) {
         options.figures = true;
         return true;
     }
@@ -30,22 +25,18 @@ bool read_option(std::string_view word, run_options& options) {
 }
 
 bool read_option_field(std::string_view field, run_options& options) {
-    if (field.empty()) return true;
-    for (;;) {
-        const std::size_t blank = field.find(' ');
-        if (!read_option(field.substr(0, blank), options)) return false;
-        if (blank == std::string_view::npos) return true;
-        field.remove_prefix(blank + 1);
-    }
+    for (const std::string_view word : tarvel::option_field_words(field))
+        if (!read_option(word, options)) return false;
+    return true;
 }
 
 std::string result_text(const pair_result& result, const run_options& options) {
-    std::string text = engine_text(msg::result_two_args, result.para_km, result.perp_km);
+    std::string text = tarvel::format_text(msg::result_two_args, result.para_km, result.perp_km);
     if (options.figures)
-        text += engine_text(msg::result_figures, result.slant_range_km, result.look_deg, result.incidence_deg);
+        text += tarvel::format_text(msg::result_figures, result.slant_range_km, result.look_deg, result.incidence_deg);
     return text;
 }
 
 engine_error argument_error(const char* program) {
-    return engine_error(std::string(msg::argument_error) + engine_text(msg::usage, program));
+    return engine_error(std::string(msg::argument_error) + tarvel::format_text(msg::usage, program));
 }

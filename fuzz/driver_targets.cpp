@@ -211,8 +211,8 @@ int ondrel_table(const std::uint8_t* data, std::size_t size) {
         if (in.get() == nullptr) return 0;
         ondrel_entry e;
         if (!find_ondrel_entry(in.get(), tblno, e)) continue;
-        if (e.pol.size() > k_ondrel_pol_max || e.nadir.size() > k_ondrel_nadir_max ||
-            e.scan.size() > k_ondrel_scan_max)
+        if (e.pol.size() > tarvel::k_ondrel_pol_max || e.nadir.size() > tarvel::k_ondrel_nadir_max ||
+            e.scan.size() > tarvel::k_ondrel_scan_max)
             __builtin_trap();
         if (e.rate != "120Mbps" && e.rate != "240Mbps" && e.rate != "*******") __builtin_trap();
     }

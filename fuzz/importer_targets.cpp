@@ -9,7 +9,7 @@
 #include "importer/import_error.h"
 #include "importer/import_run.h"
 #include "fuzz/input.h"
-#include "importer/mode_table.h"
+#include "tarvel/io/mode_table.h"
 #include "fuzz/targets.h"
 
 namespace {
@@ -26,7 +26,7 @@ int umm_records(const std::uint8_t* data, std::size_t size) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(reinterpret_cast<const char*>(data), size).get(root) != simdjson::SUCCESS) return 0;
-    importer::mode_table table("7,FBS,HH,1,34.3\n100,WD1,HH+HV,1,34.9\n");
+    tarvel::mode_table table("7,FBS,HH,1,34.3\n100,WD1,HH+HV,1,34.9\n");
     try {
         const importer::document_result r = importer::import_document(root, "fuzz.json", table, "table", message_sink());
         if (r.read != r.written + r.skipped) __builtin_trap();

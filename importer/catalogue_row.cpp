@@ -1,6 +1,6 @@
 #include "importer/catalogue_row.h"
 
-#include <cstdio>
+#include "tarvel/text/format.h"
 
 namespace importer {
 
@@ -14,18 +14,15 @@ constexpr char k_yaw_steering[] = "ON";
 }  // namespace
 
 const std::string& catalogue_header() {
-    static const std::string header =
-        "SCNID,PATHNO,CENFLMNO,OBTDIR,OPEMD,TBLNO,OFFNADIR,POLARIZ,SCN_CDATE,SCN_CTIME,SCN_CLAT,SCN_CLON,"
-        "ORBITSTAT,STEERING,SCN_POSX,SCN_POSY,SCN_POSZ,SCN_SPDX,SCN_SPDY,SCN_SPDZ,PLATFORM,GRANULE_UR\n";
+    static const std::string header = tarvel::catalogue_header(tarvel::catalogue::k_import_columns);
     return header;
 }
 
 std::string catalogue_row(const scene_values& s, int beam_table_number) {
-    char numbers[512];
-    std::snprintf(numbers, sizeof numbers, "%d,%.1f,%s,%s,%s,%.3f,%.3f,%s,%s,%.6f,%.6f,%.6f,%.7f,%.7f,%.7f,",
-                  beam_table_number, s.off_nadir_deg, s.polarisation.c_str(), s.date.c_str(), s.time.c_str(),
-                  s.lat_deg, s.lon_deg, k_orbit_status, k_yaw_steering, s.pos_km.x, s.pos_km.y, s.pos_km.z,
-                  s.vel_kms.x, s.vel_kms.y, s.vel_kms.z);
+    const std::string numbers = tarvel::format_text(
+        "%d,%.1f,%s,%s,%s,%.3f,%.3f,%s,%s,%.6f,%.6f,%.6f,%.7f,%.7f,%.7f,", beam_table_number, s.off_nadir_deg,
+        s.polarisation.c_str(), s.date.c_str(), s.time.c_str(), s.lat_deg, s.lon_deg, k_orbit_status, k_yaw_steering,
+        s.pos_km.x, s.pos_km.y, s.pos_km.z, s.vel_kms.x, s.vel_kms.y, s.vel_kms.z);
     std::string row;
     row.reserve(300);
     row += s.scene_id;

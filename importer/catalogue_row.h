@@ -5,16 +5,17 @@
 #include <string>
 
 #include "importer/granule.h"
+#include "tarvel/io/catalogue.h"
 
 namespace importer {
 
-// The header row, with its line end.
+// The header row (the catalogue's import columns), with its line end.
 const std::string& catalogue_header();
 
 // One scene's row with its line end.
 std::string catalogue_row(const scene_values& s, int beam_table_number);
 
 // Longest row the pair search reads, line end included.
-inline constexpr std::size_t k_max_row_length = 1023;
+using tarvel::k_max_row_length;
 
 }  // namespace importer

@@ -14,6 +14,7 @@
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/zero_doppler.h"
 #include "tarvel/time/civil_time.h"
+#include "tarvel/text/format.h"
 
 namespace importer {
 
@@ -57,12 +58,11 @@ private:
 };
 
 __attribute__((format(printf, 1, 2))) skip reason(const char* fmt, ...) {
-    char buf[512];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    std::string text = tarvel::vformat_text(fmt, ap);
     va_end(ap);
-    return skip(buf);
+    return skip(std::move(text));
 }
 
 // A value of the record shown in a message: printable ASCII only, at most `max`

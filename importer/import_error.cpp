@@ -1,17 +1,17 @@
 #include "importer/import_error.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "tarvel/text/format.h"
 
 namespace importer {
 
 void fail(int status, const char* fmt, ...) {
-    char buf[4096];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    std::string text = tarvel::vformat_text(fmt, ap);
     va_end(ap);
-    throw import_error(buf, status);
+    throw import_error(std::move(text), status);
 }
 
 }  // namespace importer

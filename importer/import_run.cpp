@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "importer/atomic_file.h"
 #include "importer/catalogue_row.h"
 #include "importer/granule.h"
 #include "importer/import_error.h"
 #include "importer/messages.h"
+#include "tarvel/text/atomic_file.h"
 
 #ifndef TARVEL_VERSION
 #define TARVEL_VERSION "unknown"
@@ -104,9 +104,26 @@ std::string read_whole(const std::string& path, bool& exists) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+
+// A file written whole to its hidden temporary file beside `target`, synced, waiting
+// for commit_file. Throws import_error (cannot write file) on failure.
+tarvel::atomic_file staged_file(const std::string& target, const std::string& text) {
+    tarvel::atomic_file f;
+    if (!f.open(target, tarvel::atomic_file::durability::synced))
+        fail(1, msg::cannot_write_file, target.c_str(), std::strerror(f.error()));
+    f.write(text);
+    if (!f.close()) fail(1, msg::cannot_write_file, target.c_str(), std::strerror(f.error()));
+    return f;
+}
+
+// Renames a staged file over its target. Throws import_error on failure.
+void commit_file(tarvel::atomic_file& f) {
+    if (!f.commit()) fail(1, msg::cannot_write_file, f.path().c_str(), std::strerror(f.error()));
+}
+
 }  // namespace
 
-document_result import_document(simdjson::dom::element root, const std::string& file, mode_table& table,
+document_result import_document(simdjson::dom::element root, const std::string& file, tarvel::mode_table& table,
                                 const std::string& table_path, std::FILE* out) {
     const auto records = granule_records(root);
     if (!records) fail(1, msg::not_umm_g, file.c_str());
@@ -122,7 +139,9 @@ document_result import_document(simdjson::dom::element root, const std::string& 
             ++r.skipped;
             continue;
         }
-        const auto number = table.number_for(*g.values);
+        // ALOS-2: each beam (off-nadir angle) its own row.
+        const scene_values& v = *g.values;
+        const auto number = table.number_for(v.mode, v.polarisation, v.off_nadir_deg, v.from == mission::alos2);
         if (!number) {
             std::fprintf(out, msg::no_beam_number, g.name.c_str(), file.c_str(), table_path.c_str());
             ++r.skipped;
@@ -175,13 +194,13 @@ int import_main(int argc, char** argv) {
         if (fs::exists(o.table) || !fs::is_directory(dir.empty() ? fs::path(".") : dir))
             fail(1, msg::table_unreadable, o.table.c_str(), std::strerror(errno ? errno : ENOENT));
     }
-    mode_table table(table_text);
+    tarvel::mode_table table(table_text);
 
     // Each input in turn, its catalogue text held as a temporary file until every input
     // has been read.
     simdjson::dom::parser parser;
     std::string buffer;  // one input at a time, with the parser's padding; reused
-    std::vector<atomic_file> pending;
+    std::vector<tarvel::atomic_file> pending;
     long read = 0, written = 0, skipped = 0;
     std::vector<std::pair<std::string, long>> files_written;
     for (const std::string& in : o.inputs) {
@@ -194,7 +213,7 @@ int import_main(int argc, char** argv) {
         written += r.written;
         skipped += r.skipped;
         const std::string target = (fs::path(o.out_dir) / output_name(in)).string();
-        pending.emplace_back(target, r.csv);
+        pending.push_back(staged_file(target, r.csv));
         r.csv = std::string();
         files_written.emplace_back(target, r.written);
     }
@@ -204,15 +223,15 @@ int import_main(int argc, char** argv) {
 
     // The mode table first, so that every number a catalogue file holds has its row.
     if (!table.added().empty()) {
-        atomic_file t(o.table, table.text());
-        t.commit();
+        tarvel::atomic_file t = staged_file(o.table, table.text());
+        commit_file(t);
         if (!table_exists) std::printf(msg::table_created, o.table.c_str());
-        for (const mode_row& row : table.added())
+        for (const tarvel::mode_row& row : table.added())
             std::printf(msg::table_row_added, o.table.c_str(), row.number, row.mode.c_str(),
                         row.polarisation.c_str(), row.off_nadir_deg);
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        pending[i].commit();
+        commit_file(pending[i]);
         std::printf(msg::inventory_written, files_written[i].first.c_str(), files_written[i].second);
     }
     return 0;

@@ -7,7 +7,8 @@
 
 #include <simdjson.h>
 
-#include "importer/mode_table.h"
+#include "importer/granule.h"
+#include "tarvel/io/mode_table.h"
 
 namespace importer {
 
@@ -22,7 +23,7 @@ struct document_result {
 // Turns the granule records of one parsed document into catalogue rows, numbering
 // their beams from `table`; a WARNING line on `out` for each record skipped. Throws
 // import_error when the document is not UMM-G (`file` names it in the message).
-document_result import_document(simdjson::dom::element root, const std::string& file, mode_table& table,
+document_result import_document(simdjson::dom::element root, const std::string& file, tarvel::mode_table& table,
                                 const std::string& table_path, std::FILE* out);
 
 // The whole program; returns the exit status. Throws import_error for a fault that ends

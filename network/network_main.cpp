@@ -10,10 +10,10 @@
 #include "plot/export.h"
 #include "plot/messages.h"
 #include "network/network_messages.h"
-#include "plot/out_file.h"
 #include "plot/svg_plot.h"
 #include "plot/table_index.h"
 #include "plot/text.h"
+#include "tarvel/text/atomic_file.h"
 
 // The project's version, set by the build for every program.
 #ifndef TARVEL_VERSION
@@ -24,22 +24,22 @@ namespace network {
 
 namespace {
 
-using plot::format;
+using tarvel::format_text;
 
-std::string shown(double v) { return format("%g", v); }
+std::string shown(double v) { return format_text("%g", v); }
 
 // The legend lines that state the conditions.
 std::vector<std::string> legend_of(const conditions& c, const std::optional<tarvel::coherence_model>& model) {
     std::vector<std::string> lines;
-    if (c.max_days) lines.push_back(format(netmsg::legend_max_days, shown(*c.max_days).c_str()));
-    if (c.max_bperp_m) lines.push_back(format(netmsg::legend_max_bperp, shown(*c.max_bperp_m).c_str()));
-    if (c.max_ratio) lines.push_back(format(netmsg::legend_max_ratio, shown(*c.max_ratio).c_str()));
-    if (c.min_coherence) lines.push_back(format(netmsg::legend_min_coherence, shown(*c.min_coherence).c_str()));
-    for (const season_window& w : c.seasons) lines.push_back(format(netmsg::legend_season, w.start, w.end));
-    if (c.nearest) lines.push_back(format(netmsg::legend_nearest, *c.nearest));
-    if (c.bridge_tolerance) lines.push_back(format(netmsg::legend_bridges, shown(*c.bridge_tolerance).c_str()));
+    if (c.max_days) lines.push_back(format_text(netmsg::legend_max_days, shown(*c.max_days).c_str()));
+    if (c.max_bperp_m) lines.push_back(format_text(netmsg::legend_max_bperp, shown(*c.max_bperp_m).c_str()));
+    if (c.max_ratio) lines.push_back(format_text(netmsg::legend_max_ratio, shown(*c.max_ratio).c_str()));
+    if (c.min_coherence) lines.push_back(format_text(netmsg::legend_min_coherence, shown(*c.min_coherence).c_str()));
+    for (const season_window& w : c.seasons) lines.push_back(format_text(netmsg::legend_season, w.start, w.end));
+    if (c.nearest) lines.push_back(format_text(netmsg::legend_nearest, *c.nearest));
+    if (c.bridge_tolerance) lines.push_back(format_text(netmsg::legend_bridges, shown(*c.bridge_tolerance).c_str()));
     if (model)
-        lines.push_back(format(netmsg::legend_model, shown(model->gamma0).c_str(), shown(model->gamma_inf).c_str(),
+        lines.push_back(format_text(netmsg::legend_model, shown(model->gamma0).c_str(), shown(model->gamma_inf).c_str(),
                                shown(model->tau_days).c_str()));
     return lines;
 }
@@ -53,7 +53,7 @@ void remodel(plot::pair_row& r, const tarvel::coherence_model& model) {
                   tarvel::temporal_coherence(static_cast<double>(d.btemp_days), model);
 }
 
-std::string yyyymmdd(const tarvel::obs_time& t) { return format("%04d%02d%02d", t.year, t.month, t.day); }
+std::string yyyymmdd(const tarvel::obs_time& t) { return format_text("%04d%02d%02d", t.year, t.month, t.day); }
 
 // The chosen pairs of every track: CSV and JSON streams with the export's columns, the
 // reason and the component.
@@ -65,8 +65,8 @@ public:
         names_ = plot::export_columns(figures);
         names_.push_back("Reason");
         names_.push_back("Component");
-        if (!csv_.open(csv_path_)) throw plot::input_error(format(msg::cannot_write, csv_path_.c_str()));
-        if (!json_.open(json_path_)) throw plot::input_error(format(msg::cannot_write, json_path_.c_str()));
+        if (!csv_.open(csv_path_)) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
+        if (!json_.open(json_path_)) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
         std::string header;
         for (std::size_t i = 0; i < names_.size(); ++i) (header += i ? "," : "") += plot::csv_field(names_[i]);
         csv_.write(header + "\n");
@@ -95,16 +95,16 @@ public:
 
     void commit() {
         json_.write(rows_ == 0 ? "[]\n" : "\n]\n");
-        if (!csv_.commit()) throw plot::input_error(format(msg::cannot_write, csv_path_.c_str()));
+        if (!csv_.commit()) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
         std::printf(netmsg::wrote_network, csv_path_.c_str());
-        if (!json_.commit()) throw plot::input_error(format(msg::cannot_write, json_path_.c_str()));
+        if (!json_.commit()) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
         std::printf(netmsg::wrote_network, json_path_.c_str());
     }
 
 private:
     bool figures_;
     std::string csv_path_, json_path_;
-    plot::out_file csv_, json_;
+    tarvel::atomic_file csv_, json_;
     std::vector<std::string> names_;
     std::vector<plot::export_cell> cells_;
     std::size_t rows_ = 0;
@@ -121,7 +121,7 @@ void run(const options& opt) {
     std::error_code ec;
     fs::create_directories(opt.out_dir, ec);
     if (ec || !fs::is_directory(opt.out_dir, ec))
-        throw plot::input_error(format(msg::cannot_create_dir, opt.out_dir.c_str()));
+        throw plot::input_error(format_text(msg::cannot_create_dir, opt.out_dir.c_str()));
     const fs::path out(opt.out_dir);
 
     network_tables tables(opt.out_dir, index.detail_path.has_value());
@@ -166,8 +166,8 @@ void run(const options& opt) {
         std::string list;
         for (const std::string& d : dates) list += d + "\n";
         const std::string list_path = (out / (t.name + "_network.txt")).string();
-        if (!plot::write_whole_file(list_path, list))
-            throw plot::input_error(format(msg::cannot_write, list_path.c_str()));
+        if (!tarvel::write_whole_file(list_path, list))
+            throw plot::input_error(format_text(msg::cannot_write, list_path.c_str()));
 
         plot::network_view view;
         view.selected.resize(t.pairs.size());
@@ -187,8 +187,8 @@ void run(const options& opt) {
         view.hide_unselected = opt.hide_unselected;
         view.legend = legend;
         const std::string svg_path = (out / (t.name + "_network.svg")).string();
-        if (!plot::write_whole_file(svg_path, plot::render_svg(t, {}, &view)))
-            throw plot::input_error(format(msg::cannot_write, svg_path.c_str()));
+        if (!tarvel::write_whole_file(svg_path, plot::render_svg(t, {}, &view)))
+            throw plot::input_error(format_text(msg::cannot_write, svg_path.c_str()));
     }
     tables.commit();
 }
@@ -197,7 +197,7 @@ bool read_number(const std::string& text, double& v) { return plot::parse_finite
 
 // "G0,GINF,TAU" as a usable model; empty on success, otherwise what is wrong.
 std::string parse_model(const std::string& text, tarvel::coherence_model& m) {
-    const std::vector<std::string_view> parts = plot::split_commas(text);
+    const std::vector<std::string_view> parts = tarvel::split_trimmed(text);
     if (parts.size() != 3 || !read_number(std::string(parts[0]), m.gamma0) ||
         !read_number(std::string(parts[1]), m.gamma_inf) || !read_number(std::string(parts[2]), m.tau_days))
         return netmsg::expect_model;
@@ -227,12 +227,12 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         if (std::find_if(std::begin(k_valued), std::end(k_valued), [&a](const char* o) { return a == o; }) !=
             std::end(k_valued)) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
-                problem = format(netmsg::missing_value, a.c_str());
+                problem = format_text(netmsg::missing_value, a.c_str());
                 return args_status::error;
             }
             const std::string& v = args[++i];
             const auto bad = [&](const char* expected) {
-                problem = format(netmsg::bad_value, v.c_str(), a.c_str(), expected);
+                problem = format_text(netmsg::bad_value, v.c_str(), a.c_str(), expected);
                 return args_status::error;
             };
             double x = 0;
@@ -273,10 +273,10 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 }
             }
         } else if (a.size() > 1 && a[0] == '-') {
-            problem = format(netmsg::unknown_option, a.c_str());
+            problem = format_text(netmsg::unknown_option, a.c_str());
             return args_status::error;
         } else if (have_file) {
-            problem = format(netmsg::extra_argument, a.c_str());
+            problem = format_text(netmsg::extra_argument, a.c_str());
             return args_status::error;
         } else {
             opt.result_path = a;
@@ -284,7 +284,7 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         }
     }
     if (figure_option != nullptr && !opt.detail_path) {
-        problem = format(netmsg::needs_detail, figure_option);
+        problem = format_text(netmsg::needs_detail, figure_option);
         return args_status::error;
     }
     return args_status::run;

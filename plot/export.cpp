@@ -19,7 +19,7 @@ const char* const k_figure_columns[] = {"Slant_Range", "Look_Angle", "Incidence_
 std::string fixed(double v, int decimals) {
     char buf[400];
     const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, p) : format("%.*f", decimals, v);
+    return ec == std::errc() ? std::string(buf, p) : format_text("%.*f", decimals, v);
 }
 
 std::string integer(long v) {
@@ -80,30 +80,6 @@ void add_figures(cell_list& c, const tarvel::detail_row* d) {
 }
 
 }  // namespace
-
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of("\",\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-            out += {'\\', c};
-        else if (u < 0x20)
-            out += format("\\u%04x", static_cast<unsigned>(u));
-        else
-            out += c;
-    }
-    return out + "\"";
-}
 
 std::vector<std::string> export_columns(bool with_figures) {
     std::vector<std::string> names = {"No", "RSP", "Frame", "A/D", "Master_Observation_Time",

@@ -12,6 +12,7 @@
 
 #include "plot/result_table.h"
 #include "plot/track_model.h"
+#include "tarvel/text/csv.h"
 
 namespace plot {
 
@@ -55,9 +56,8 @@ std::string export_csv(const std::vector<pair_row>& rows);
 // An array of one object per row, keyed by the export's column names.
 std::string export_json(const std::vector<pair_row>& rows);
 
-// RFC 4180 field: quoted when it holds a quote, comma or line break.
-std::string csv_field(const std::string& text);
-// A JSON string literal.
-std::string json_string(const std::string& text);
+// RFC 4180 field and JSON string literal: the core's writers.
+using tarvel::csv_field;
+using tarvel::json_string;
 
 }  // namespace plot

@@ -6,11 +6,11 @@
 
 #include "plot/export.h"
 #include "plot/messages.h"
-#include "plot/out_file.h"
 #include "plot/result_table.h"
 #include "plot/svg_plot.h"
 #include "plot/table_index.h"
 #include "plot/text.h"
+#include "tarvel/text/atomic_file.h"
 
 namespace plot {
 
@@ -34,7 +34,7 @@ void write_plots(const table_index& index, const std::filesystem::path& out, con
         if (t.unplaced > 0)
             std::printf(msg::left_out, t.name.c_str(), t.unplaced, t.scenes[t.reference].id.c_str());
         const std::string path = (out / (t.name + ".svg")).string();
-        if (!write_whole_file(path, render_svg(t, limits))) throw input_error(format(msg::cannot_write, path.c_str()));
+        if (!tarvel::write_whole_file(path, render_svg(t, limits))) throw input_error(format_text(msg::cannot_write, path.c_str()));
         std::printf(msg::wrote_plot, path.c_str(), t.scenes.size() - t.unplaced, shown_pair_count(t, limits),
                     t.pairs.size());
     }
@@ -43,9 +43,9 @@ void write_plots(const table_index& index, const std::filesystem::path& out, con
 // The CSV and JSON exports, streamed from the table.
 void write_exports(const table_index& index, const std::filesystem::path& out) {
     const std::string csv_path = (out / k_csv_name).string(), json_path = (out / k_json_name).string();
-    out_file csv, json;
-    if (!csv.open(csv_path)) throw input_error(format(msg::cannot_write, csv_path.c_str()));
-    if (!json.open(json_path)) throw input_error(format(msg::cannot_write, json_path.c_str()));
+    tarvel::atomic_file csv, json;
+    if (!csv.open(csv_path)) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
+    if (!json.open(json_path)) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
     export_writer writer(index.detail_path.has_value());
     std::string csv_text = writer.csv_header(), json_text;
     for_each_row(index, [&](const pair_row& row) {
@@ -62,9 +62,9 @@ void write_exports(const table_index& index, const std::filesystem::path& out) {
     writer.finish(json_text);
     csv.write(csv_text);
     json.write(json_text);
-    if (!csv.commit()) throw input_error(format(msg::cannot_write, csv_path.c_str()));
+    if (!csv.commit()) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
     std::printf(msg::wrote_export, csv_path.c_str());
-    if (!json.commit()) throw input_error(format(msg::cannot_write, json_path.c_str()));
+    if (!json.commit()) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
     std::printf(msg::wrote_export, json_path.c_str());
 }
 
@@ -79,7 +79,7 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         const bool takes_value = a == "--max-days" || a == "--max-bperp" || a == "--out" || a == "--detail";
         if (takes_value) {
             if (i + 1 >= args.size()) {
-                problem = format(msg::missing_value, a.c_str());
+                problem = format_text(msg::missing_value, a.c_str());
                 return args_status::error;
             }
             const std::string& v = args[++i];
@@ -88,12 +88,12 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 opt.out_dir = v;
             } else if (a == "--detail") {
                 if (v.empty()) {
-                    problem = format(msg::missing_value, a.c_str());
+                    problem = format_text(msg::missing_value, a.c_str());
                     return args_status::error;
                 }
                 opt.detail_path = v;
             } else if (!parse_limit(v, limit)) {
-                problem = format(msg::bad_limit, v.c_str(), a.c_str());
+                problem = format_text(msg::bad_limit, v.c_str(), a.c_str());
                 return args_status::error;
             } else if (a == "--max-days") {
                 opt.limits.max_days = limit;
@@ -101,10 +101,10 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 opt.limits.max_bperp_m = limit;
             }
         } else if (a.size() > 1 && a[0] == '-') {
-            problem = format(msg::unknown_option, a.c_str());
+            problem = format_text(msg::unknown_option, a.c_str());
             return args_status::error;
         } else if (have_file) {
-            problem = format(msg::extra_argument, a.c_str());
+            problem = format_text(msg::extra_argument, a.c_str());
             return args_status::error;
         } else {
             opt.result_path = a;
@@ -112,7 +112,7 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         }
     }
     if (opt.out_dir.empty()) {
-        problem = format(msg::missing_value, "--out");
+        problem = format_text(msg::missing_value, "--out");
         return args_status::error;
     }
     return args_status::run;
@@ -145,7 +145,7 @@ int plot_main(int argc, char** argv) {
 
         std::error_code ec;
         fs::create_directories(opt.out_dir, ec);
-        if (ec || !fs::is_directory(opt.out_dir, ec)) throw input_error(format(msg::cannot_create_dir, opt.out_dir.c_str()));
+        if (ec || !fs::is_directory(opt.out_dir, ec)) throw input_error(format_text(msg::cannot_create_dir, opt.out_dir.c_str()));
         const fs::path out(opt.out_dir);
         write_plots(index, out, opt.limits);
         write_exports(index, out);

@@ -33,19 +33,19 @@ public:
     int integer(std::size_t col) {
         int v = 0;
         if (fault_.empty() && !parse_int(field(col), v))
-            fail(format(msg::not_an_integer, col, k_titles[col - 1], text(col).c_str()));
+            fail(format_text(msg::not_an_integer, col, k_titles[col - 1], text(col).c_str()));
         return v;
     }
     double number(std::size_t col) {
         double v = 0;
         if (fault_.empty() && !parse_finite(field(col), v))
-            fail(format(msg::not_a_number, col, k_titles[col - 1], text(col).c_str()));
+            fail(format_text(msg::not_a_number, col, k_titles[col - 1], text(col).c_str()));
         return v;
     }
     tarvel::obs_time time(std::size_t col) {
         tarvel::obs_time t;
         if (fault_.empty() && !parse_obs_time(field(col), t))
-            fail(format(msg::not_a_time, col, k_titles[col - 1], text(col).c_str()));
+            fail(format_text(msg::not_a_time, col, k_titles[col - 1], text(col).c_str()));
         return t;
     }
     // A text column: printable ASCII (blanks inside allowed); scene ids must not be empty.
@@ -53,12 +53,12 @@ public:
         const std::string_view f = field(col);
         if (!fault_.empty()) return {};
         if (required && f.empty()) {
-            fail(format(msg::empty_text, col, k_titles[col - 1]));
+            fail(format_text(msg::empty_text, col, k_titles[col - 1]));
             return {};
         }
         for (const char c : f) {
             if (c < ' ' || c > '~') {
-                fail(format(msg::bad_text, col, k_titles[col - 1], text(col).c_str()));
+                fail(format_text(msg::bad_text, col, k_titles[col - 1], text(col).c_str()));
                 return {};
             }
         }
@@ -109,7 +109,7 @@ std::string check_header(const std::vector<std::string_view>& fields) {
             std::string found(fields[i]);
             for (char& c : found)
                 if (c < ' ' || c > '~') c = '?';
-            return format(msg::header_title, i + 1, found.c_str(), k_titles[i]);
+            return format_text(msg::header_title, i + 1, found.c_str(), k_titles[i]);
         }
     return {};
 }
@@ -117,8 +117,8 @@ std::string check_header(const std::vector<std::string_view>& fields) {
 }  // namespace
 
 read_status parse_result_row(std::string_view line, std::size_t line_no, pair_row& row) {
-    const std::vector<std::string_view> fields = split_commas(line);
-    if (fields.size() != k_column_count) return failure(line_no, format(msg::field_count, fields.size()));
+    const std::vector<std::string_view> fields = split_trimmed(line);
+    if (fields.size() != k_column_count) return failure(line_no, format_text(msg::field_count, fields.size()));
     row_reader r(fields);
     row.line = line_no;
     row.no = r.integer(COL_NO);
@@ -138,12 +138,12 @@ result_reader::kind result_reader::feed(std::string_view line, pair_row& row, re
     ++line_no_;
     status = {};
     if (line.size() > k_line_max) {
-        status = failure(line_no_, format(msg::line_too_long, k_line_max));
+        status = failure(line_no_, format_text(msg::line_too_long, k_line_max));
         return kind::skipped;
     }
     if (trim(line).empty()) return kind::skipped;
     if (!header_seen_) {
-        std::string fault = check_header(split_commas(line));
+        std::string fault = check_header(split_trimmed(line));
         if (!fault.empty()) status = failure(line_no_, std::move(fault));
         header_seen_ = true;
         return kind::skipped;
@@ -153,7 +153,7 @@ result_reader::kind result_reader::feed(std::string_view line, pair_row& row, re
     for (const scene_info* s : {&row.master, &row.slave}) {
         const auto [it, added] = times_.try_emplace(s->id, s->time, line_no_);
         if (!added && !(it->second.first == s->time)) {
-            status = failure(line_no_, format(msg::time_conflict, s->id.c_str(), iso_8601(s->time).c_str(),
+            status = failure(line_no_, format_text(msg::time_conflict, s->id.c_str(), iso_8601(s->time).c_str(),
                                               iso_8601(it->second.first).c_str(), it->second.second));
             return kind::skipped;
         }

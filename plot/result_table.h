@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tarvel/time/civil_time.h"
-#include "tarvel/io/result_columns.h"
+#include "tarvel/io/result_table.h"
 #include "tarvel/io/detail_table.h"
 
 namespace plot {

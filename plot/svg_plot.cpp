@@ -35,12 +35,12 @@ std::string pair_hover(const track_pair& p) {
     std::string numbers;
     for (const pair_row* r : p.rows) numbers += (numbers.empty() ? "" : ", ") + std::to_string(r->no);
     const pair_row& r = *p.rows.front();
-    std::string title = format(msg::pair_title, r.master.id.c_str(), r.slave.id.c_str(), temporal_baseline_days(r),
+    std::string title = format_text(msg::pair_title, r.master.id.c_str(), r.slave.id.c_str(), temporal_baseline_days(r),
                                r.bperp_m, numbers.c_str());
     if (r.detail && r.detail->sensor_figures) {
         const auto& d = *r.detail;
-        const std::string ha = d.height_of_ambiguity_m ? format("%.1f m", *d.height_of_ambiguity_m) : "none";
-        title += format(msg::pair_figures, ha.c_str(), d.bperp_critical_ratio, d.coherence);
+        const std::string ha = d.height_of_ambiguity_m ? format_text("%.1f m", *d.height_of_ambiguity_m) : "none";
+        title += format_text(msg::pair_figures, ha.c_str(), d.bperp_critical_ratio, d.coherence);
     }
     return title;
 }
@@ -74,7 +74,7 @@ std::vector<tick> metre_ticks(const axis_range& r) {
     std::vector<tick> ticks;
     for (double k = std::ceil(r.lo / step); k * step <= r.hi; k += 1) {
         const double v = k * step + 0.0;  // no "-0"
-        ticks.push_back({v, format("%.*f", decimals, v == 0 ? 0.0 : v)});
+        ticks.push_back({v, format_text("%.*f", decimals, v == 0 ? 0.0 : v)});
     }
     return ticks;
 }
@@ -91,7 +91,7 @@ std::vector<tick> date_ticks(const axis_range& r) {
         for (long d = first_day; d <= last_day; d += step) {
             int y = 0, m = 0, day = 0;
             tarvel::civil_from_days(d, y, m, day);
-            ticks.push_back({static_cast<double>(d), format("%04d-%02d-%02d", y, m, day)});
+            ticks.push_back({static_cast<double>(d), format_text("%04d-%02d-%02d", y, m, day)});
         }
         return ticks;
     }
@@ -104,7 +104,7 @@ std::vector<tick> date_ticks(const axis_range& r) {
         for (int y = y0, m = m0; y < y1 || (y == y1 && m <= m1); m == 12 ? (m = 1, ++y) : ++m) {
             const long d = tarvel::days_from_civil(y, m, 1);
             if ((m - 1) % months == 0 && d >= first_day)
-                ticks.push_back({static_cast<double>(d), format("%04d-%02d", y, m)});
+                ticks.push_back({static_cast<double>(d), format_text("%04d-%02d", y, m)});
         }
         return ticks;
     }
@@ -113,7 +113,7 @@ std::vector<tick> date_ticks(const axis_range& r) {
         std::vector<tick> ticks;
         for (int y = y0; y <= y1; ++y) {
             const long d = tarvel::days_from_civil(y, 1, 1);
-            if (y % years == 0 && d >= first_day) ticks.push_back({static_cast<double>(d), format("%04d", y)});
+            if (y % years == 0 && d >= first_day) ticks.push_back({static_cast<double>(d), format_text("%04d", y)});
         }
         return ticks;
     }
@@ -121,7 +121,7 @@ std::vector<tick> date_ticks(const axis_range& r) {
 }
 
 // The limit as a number text ("%g"), for the legend formats that show it.
-std::string limit_number(double limit) { return format("%g", limit); }
+std::string limit_number(double limit) { return format_text("%g", limit); }
 
 }  // namespace
 
@@ -169,48 +169,48 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
 
     std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+    svg += format_text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
                   "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
                   k_width, k_height, k_width, k_height);
-    svg += format("<title>%s</title>\n",
-                  xml_escape(format(msg::plot_title, track.key.rsp, track.key.direction.c_str(), track.key.frame)).c_str());
+    svg += format_text("<title>%s</title>\n",
+                  xml_escape(format_text(msg::plot_title, track.key.rsp, track.key.direction.c_str(), track.key.frame)).c_str());
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += format("<text x=\"%.1f\" y=\"30\" font-size=\"16\" text-anchor=\"middle\">%s</text>\n",
+    svg += format_text("<text x=\"%.1f\" y=\"30\" font-size=\"16\" text-anchor=\"middle\">%s</text>\n",
                   (k_left + k_right) / 2,
-                  xml_escape(format(msg::plot_title, track.key.rsp, track.key.direction.c_str(), track.key.frame)).c_str());
+                  xml_escape(format_text(msg::plot_title, track.key.rsp, track.key.direction.c_str(), track.key.frame)).c_str());
 
     // Grid, tick labels and axes.
     svg += "<g class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
     const std::vector<tick> xt = date_ticks(xr), yt = metre_ticks(yr);
     for (const tick& t : xt)
-        svg += format("<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\"/>\n", px(t.value), k_top, px(t.value), k_bottom);
+        svg += format_text("<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\"/>\n", px(t.value), k_top, px(t.value), k_bottom);
     for (const tick& t : yt)
-        svg += format("<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\"/>\n", k_left, py(t.value), k_right, py(t.value));
+        svg += format_text("<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\"/>\n", k_left, py(t.value), k_right, py(t.value));
     svg += "</g>\n<g class=\"ticks\">\n";
     for (const tick& t : xt)
-        svg += format("<text x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n", px(t.value), k_bottom + 18,
+        svg += format_text("<text x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n", px(t.value), k_bottom + 18,
                       t.label.c_str());
     for (const tick& t : yt)
-        svg += format("<text x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n", k_left - 8, py(t.value) + 4,
+        svg += format_text("<text x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n", k_left - 8, py(t.value) + 4,
                       t.label.c_str());
     svg += "</g>\n";
-    svg += format("<rect class=\"frame\" x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
+    svg += format_text("<rect class=\"frame\" x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
                   "stroke=\"#000000\"/>\n",
                   k_left, k_top, k_right - k_left, k_bottom - k_top);
-    svg += format("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n", (k_left + k_right) / 2,
+    svg += format_text("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n", (k_left + k_right) / 2,
                   k_bottom + 45, msg::x_axis_title);
-    svg += format("<text x=\"25\" y=\"%.1f\" text-anchor=\"middle\" transform=\"rotate(-90 25 %.1f)\">%s</text>\n",
+    svg += format_text("<text x=\"25\" y=\"%.1f\" text-anchor=\"middle\" transform=\"rotate(-90 25 %.1f)\">%s</text>\n",
                   (k_top + k_bottom) / 2, (k_top + k_bottom) / 2,
-                  xml_escape(format(msg::y_axis_title, ref_id.c_str())).c_str());
+                  xml_escape(format_text(msg::y_axis_title, ref_id.c_str())).c_str());
 
     // Pairs, then scenes on top of them.
-    svg += format("<g class=\"pairs\" stroke=\"%s\" stroke-width=\"1.2\" stroke-opacity=\"0.75\">\n", k_pair_colour);
+    svg += format_text("<g class=\"pairs\" stroke=\"%s\" stroke-width=\"1.2\" stroke-opacity=\"0.75\">\n", k_pair_colour);
     if (net != nullptr && !net->hide_unselected) {
         // Unselected pairs first, faint, under the network.
         for (std::size_t k = 0; k < track.pairs.size(); ++k) {
             const track_pair& p = track.pairs[k];
             if (!track.scenes[p.master].placed || net->selected[k]) continue;
-            svg += format("<line class=\"pair unselected\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" "
+            svg += format_text("<line class=\"pair unselected\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" "
                           "stroke=\"%s\" stroke-opacity=\"0.25\" stroke-width=\"0.8\"><title>%s</title></line>\n",
                           scene_x(p.master), scene_y(p.master), scene_x(p.slave), scene_y(p.slave),
                           k_unselected_colour, xml_escape(pair_hover(p)).c_str());
@@ -221,14 +221,14 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
         if (!track.scenes[p.master].placed) continue;
         if (net == nullptr) {
             if (!pair_shown(p, limits)) continue;
-            svg += format("<line class=\"pair\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"><title>%s</title></line>\n",
+            svg += format_text("<line class=\"pair\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"><title>%s</title></line>\n",
                           scene_x(p.master), scene_y(p.master), scene_x(p.slave), scene_y(p.slave),
                           xml_escape(pair_hover(p)).c_str());
             continue;
         }
         if (!net->selected[k]) continue;
         const bool joining = net->joining[k];
-        svg += format("<line class=\"pair selected%s\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" "
+        svg += format_text("<line class=\"pair selected%s\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" "
                       "stroke=\"%s\" stroke-opacity=\"0.9\"%s><title>%s</title></line>\n",
                       joining ? " joining" : "", scene_x(p.master), scene_y(p.master), scene_x(p.slave),
                       scene_y(p.slave), component_colour(net->component[p.master]),
@@ -240,10 +240,10 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
         const scene_node& s = track.scenes[i];
         if (!s.placed) continue;
         const bool ref = i == track.reference;
-        const std::string title = ref ? format(msg::reference_title, s.id.c_str(), iso_8601(s.time).c_str())
-                                      : format(msg::scene_title, s.id.c_str(), iso_8601(s.time).c_str(), s.bperp_m);
+        const std::string title = ref ? format_text(msg::reference_title, s.id.c_str(), iso_8601(s.time).c_str())
+                                      : format_text(msg::scene_title, s.id.c_str(), iso_8601(s.time).c_str(), s.bperp_m);
         const char* fill = ref ? k_reference_colour : net ? component_colour(net->component[i]) : k_scene_colour;
-        svg += format("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"%.1f\" fill=\"%s\"><title>%s</title></circle>\n",
+        svg += format_text("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"%.1f\" fill=\"%s\"><title>%s</title></circle>\n",
                       ref ? "scene reference" : "scene", scene_x(i), scene_y(i), ref ? k_reference_r : k_scene_r,
                       fill, xml_escape(title).c_str());
     }
@@ -252,60 +252,60 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
     // Legend.
     double y = k_legend_y;
     svg += "<g class=\"legend\">\n";
-    svg += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"%s\"/>\n", k_legend_x + 8, y - 4, k_reference_r,
+    svg += format_text("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"%s\"/>\n", k_legend_x + 8, y - 4, k_reference_r,
                   k_reference_colour);
-    svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
-                  xml_escape(format(msg::legend_reference, ref_id.c_str())).c_str());
+    svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
+                  xml_escape(format_text(msg::legend_reference, ref_id.c_str())).c_str());
     y += k_legend_step;
     const std::size_t placed = track.scenes.size() - track.unplaced;
-    svg += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"%s\"/>\n", k_legend_x + 8, y - 4, k_scene_r,
+    svg += format_text("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"%.1f\" fill=\"%s\"/>\n", k_legend_x + 8, y - 4, k_scene_r,
                   k_scene_colour);
-    svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
-                  format(msg::legend_scenes, placed).c_str());
+    svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
+                  format_text(msg::legend_scenes, placed).c_str());
     y += k_legend_step;
-    svg += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"1.5\"/>\n",
+    svg += format_text("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"1.5\"/>\n",
                   k_legend_x, y - 4, k_legend_x + 16, y - 4, k_pair_colour);
     if (net == nullptr) {
-        svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
-                      format(msg::legend_pairs, shown_pair_count(track, limits), track.pairs.size()).c_str());
+        svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
+                      format_text(msg::legend_pairs, shown_pair_count(track, limits), track.pairs.size()).c_str());
     } else {
         std::size_t selected = 0, joining = 0;
         for (std::size_t k = 0; k < track.pairs.size(); ++k) {
             if (net->selected[k]) ++selected;
             if (net->joining[k]) ++joining;
         }
-        svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
-                      format(msg::legend_network, selected, track.pairs.size()).c_str());
+        svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
+                      format_text(msg::legend_network, selected, track.pairs.size()).c_str());
         y += k_legend_step;
-        svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y,
-                      format(msg::legend_components, net->components).c_str());
+        svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y,
+                      format_text(msg::legend_components, net->components).c_str());
         if (joining > 0) {
             y += k_legend_step;
-            svg += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\" "
+            svg += format_text("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\" "
                           "stroke-dasharray=\"6 3\"/>\n",
                           k_legend_x, y - 4, k_legend_x + 16, y - 4, k_pair_colour);
-            svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
-                          format(msg::legend_joining, joining).c_str());
+            svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
+                          format_text(msg::legend_joining, joining).c_str());
         }
         for (const std::string& line : net->legend) {
             y += k_legend_step;
-            svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y, xml_escape(line).c_str());
+            svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y, xml_escape(line).c_str());
         }
     }
     if (net == nullptr) {
         y += k_legend_step;
-        svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y,
-                      (limits.max_days ? format(msg::legend_max_days, limit_number(*limits.max_days).c_str())
+        svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y,
+                      (limits.max_days ? format_text(msg::legend_max_days, limit_number(*limits.max_days).c_str())
                                        : std::string(msg::legend_no_max_days)).c_str());
         y += k_legend_step;
-        svg += format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y,
-                      (limits.max_bperp_m ? format(msg::legend_max_bperp, limit_number(*limits.max_bperp_m).c_str())
+        svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x, y,
+                      (limits.max_bperp_m ? format_text(msg::legend_max_bperp, limit_number(*limits.max_bperp_m).c_str())
                                           : std::string(msg::legend_no_max_bperp)).c_str());
     }
     if (track.unplaced > 0) {
         y += k_legend_step;
-        svg += format("<text x=\"%.0f\" y=\"%.0f\" fill=\"%s\">%s</text>\n", k_legend_x, y, k_reference_colour,
-                      format(msg::legend_left_out, track.unplaced).c_str());
+        svg += format_text("<text x=\"%.0f\" y=\"%.0f\" fill=\"%s\">%s</text>\n", k_legend_x, y, k_reference_colour,
+                      format_text(msg::legend_left_out, track.unplaced).c_str());
     }
     svg += "</g>\n</svg>\n";
     return svg;

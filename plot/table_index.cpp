@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <map>
 
-#include "plot/line_reader.h"
 #include "plot/messages.h"
 #include "plot/text.h"
+#include "tarvel/text/line_reader.h"
 
 namespace plot {
+
+using tarvel::file_ptr;
+using tarvel::line_reader;
+using tarvel::read_range;
 
 namespace {
 
@@ -16,8 +20,8 @@ enum class table_kind { result, detail };
 file_ptr open_or_throw(const std::string& path, table_kind kind) {
     file_ptr f(std::fopen(path.c_str(), "rb"));
     if (!f)
-        throw input_error(kind == table_kind::detail ? format(msg::cannot_open_detail, path.c_str())
-                                                     : format(msg::cannot_open, path.c_str()));
+        throw input_error(kind == table_kind::detail ? format_text(msg::cannot_open_detail, path.c_str())
+                                                     : format_text(msg::cannot_open, path.c_str()));
     return f;
 }
 
@@ -34,22 +38,22 @@ public:
     void next_for(const pair_row& result, tarvel::detail_row& row) {
         std::string_view line;
         if (!next_line(line))
-            throw input_error(format(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str()));
+            throw input_error(format_text(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str()));
         if (!header_seen_) {
             header_seen_ = true;
             if (std::string why = tarvel::check_detail_header(line); !why.empty())
-                throw input_error(format(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str()));
+                throw input_error(format_text(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str()));
             if (!next_line(line))
-                throw input_error(format(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str()));
+                throw input_error(format_text(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str()));
         }
         if (line.size() > k_line_max)
-            throw input_error(format(msg::not_a_detail_table, path_.c_str(), line_no_,
-                                     format(msg::line_too_long, k_line_max).c_str()));
+            throw input_error(format_text(msg::not_a_detail_table, path_.c_str(), line_no_,
+                                     format_text(msg::line_too_long, k_line_max).c_str()));
         if (std::string why = tarvel::parse_detail_row(line, row); !why.empty())
-            throw input_error(format(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str()));
+            throw input_error(format_text(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str()));
         const tarvel::result_key key{result.no, result.master.id, result.slave.id, result.bpara_m, result.bperp_m};
         if (std::string why = tarvel::detail_mismatch(row, key); !why.empty())
-            throw input_error(format(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
+            throw input_error(format_text(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
                                      result.line, why.c_str()));
     }
     // After the last result row: nothing but blank lines may follow (and a header
@@ -58,7 +62,7 @@ public:
         std::string_view line;
         if (!next_line(line)) return;
         if (!header_seen_ && tarvel::check_detail_header(line).empty() && !next_line(line)) return;
-        throw input_error(format(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str()));
+        throw input_error(format_text(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str()));
     }
     std::uint64_t line_offset() const { return lines_.line_offset(); }
     std::uint64_t end_offset() const { return lines_.end_offset(); }
@@ -69,7 +73,7 @@ private:
             ++line_no_;
             if (!trim(line).empty()) return true;
         }
-        if (lines_.failed()) throw input_error(format(msg::cannot_read_detail, path_.c_str()));
+        if (lines_.failed()) throw input_error(format_text(msg::cannot_read_detail, path_.c_str()));
         return false;
     }
 
@@ -132,7 +136,7 @@ table_index index_table(const std::string& path, const std::optional<std::string
         read_status status;
         const auto kind = reader.feed(line, row, status);
         if (!status.ok)
-            throw input_error(format(msg::not_a_table, path.c_str(), status.line, status.detail.c_str()));
+            throw input_error(format_text(msg::not_a_table, path.c_str(), status.line, status.detail.c_str()));
         if (kind != result_reader::kind::row) continue;
         if (details) details->next_for(row, detail);
 
@@ -158,7 +162,7 @@ table_index index_table(const std::string& path, const std::optional<std::string
         if (details) run.detail_bytes = details->end_offset() - run.detail_offset;
         ++run.rows;
     }
-    if (lines.failed()) throw input_error(format(msg::cannot_open, path.c_str()));
+    if (lines.failed()) throw input_error(format_text(msg::cannot_open, path.c_str()));
     close_run();
     if (details) details->finish();
     if (!one_master || index.rows == 0) index.fixed_master.reset();
@@ -179,7 +183,7 @@ std::vector<pair_row> load_track(const table_index& index, const track_entry& tr
     std::vector<tarvel::detail_row> details;
     for (const row_run& run : track.runs) {
         if (!read_range(file.get(), run.offset, run.bytes, text))
-            throw input_error(format(msg::cannot_open, index.path.c_str()));
+            throw input_error(format_text(msg::cannot_open, index.path.c_str()));
         const std::size_t first = rows.size();
         for_each_line(text, run.first_line, [&rows](std::size_t no, std::string_view line) {
             if (trim(line).empty()) return;
@@ -189,14 +193,14 @@ std::vector<pair_row> load_track(const table_index& index, const track_entry& tr
         });
         if (detail_file) {
             if (!read_range(detail_file.get(), run.detail_offset, run.detail_bytes, text))
-                throw input_error(format(msg::cannot_read_detail, index.detail_path->c_str()));
+                throw input_error(format_text(msg::cannot_read_detail, index.detail_path->c_str()));
             details.clear();
             read_detail_rows(text, details);
             for (std::size_t i = 0; i < details.size() && first + i < rows.size(); ++i)
                 rows[first + i].detail = std::move(details[i]);
         }
     }
-    if (rows.size() != track.rows) throw input_error(format(msg::table_changed, index.path.c_str()));
+    if (rows.size() != track.rows) throw input_error(format_text(msg::table_changed, index.path.c_str()));
     return rows;
 }
 
@@ -220,12 +224,12 @@ void for_each_row(const table_index& index, const std::function<void(const pair_
             header_seen = true;
             continue;
         }
-        if (!parse_result_row(line, line_no, row).ok) throw input_error(format(msg::table_changed, index.path.c_str()));
+        if (!parse_result_row(line, line_no, row).ok) throw input_error(format_text(msg::table_changed, index.path.c_str()));
         if (detail_lines) {
             std::string_view d;
             do {
                 if (!detail_lines->next(d))
-                    throw input_error(format(msg::table_changed, index.detail_path->c_str()));
+                    throw input_error(format_text(msg::table_changed, index.detail_path->c_str()));
                 if (!trim(d).empty() && !detail_header_seen) {
                     detail_header_seen = true;
                     d = {};
@@ -238,7 +242,7 @@ void for_each_row(const table_index& index, const std::function<void(const pair_
         ++count;
         visit(row);
     }
-    if (lines.failed() || count != index.rows) throw input_error(format(msg::table_changed, index.path.c_str()));
+    if (lines.failed() || count != index.rows) throw input_error(format_text(msg::table_changed, index.path.c_str()));
 }
 
 track_model model_of(const table_index& index, const track_entry& track, const std::vector<pair_row>& rows) {

@@ -17,9 +17,9 @@ std::string track_name(const track_key& key) {
         if (alnum)
             dir.push_back(c);
         else
-            dir += format("-%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            dir += format_text("-%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
     }
-    return format("track_%d_%s_%d", key.rsp, dir.c_str(), key.frame);
+    return format_text("track_%d_%s_%d", key.rsp, dir.c_str(), key.frame);
 }
 
 long temporal_baseline_days(const pair_row& row) {

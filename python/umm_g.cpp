@@ -11,7 +11,7 @@
 #include "importer/import_error.h"
 #include "importer/import_run.h"
 #include "importer/messages.h"  // the importer's, not the engine's of the same name
-#include "importer/mode_table.h"
+#include "tarvel/io/mode_table.h"
 
 namespace tarvel_python {
 
@@ -47,7 +47,7 @@ umm_g_outcome import_umm_g(const std::vector<std::string>& paths, const std::str
     if (out.get() == nullptr) throw std::bad_alloc();
     umm_g_outcome outcome;
     try {
-        importer::mode_table table(table_text);
+        tarvel::mode_table table(table_text);
         simdjson::dom::parser parser;
         long read = 0, written = 0, skipped = 0;
         for (const std::string& path : paths) {
@@ -67,7 +67,7 @@ umm_g_outcome import_umm_g(const std::vector<std::string>& paths, const std::str
         }
         std::fprintf(out.get(), importer::msg::counts, read, written, skipped);
         if (written == 0) importer::fail(1, importer::msg::nothing_written);
-        for (const importer::mode_row& row : table.added())
+        for (const tarvel::mode_row& row : table.added())
             std::fprintf(out.get(), importer::msg::table_row_added, table_path.c_str(), row.number, row.mode.c_str(),
                          row.polarisation.c_str(), row.off_nadir_deg);
         outcome.mode_table = table.text();

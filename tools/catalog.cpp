@@ -2,9 +2,11 @@
 // inventory and offset files.
 #include "tools/catalog.h"
 
+#include "tarvel/io/catalogue.h"
+#include "tarvel/text/format.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,22 +22,11 @@ namespace catgen {
 
 namespace {
 
-__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string s(n > 0 ? static_cast<std::size_t>(n) : 0U, '\0');
-    if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, ap2);
-    va_end(ap2);
-    return s;
-}
+using tarvel::format_text;
 
 // Fixed-point text without a sign on zero ("-0.000" would read oddly).
 std::string fixed(double v, int decimals) {
-    std::string s = format("%.*f", decimals, v);
+    std::string s = format_text("%.*f", decimals, v);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }
@@ -118,12 +109,12 @@ int frame_of(char dir, int k) {
 std::string date_text(long long epoch_ms, char sep) {
     const long long day_ms = 86'400'000;
     const civil_date d = tarvel::civil_from_days(static_cast<long>(epoch_ms / day_ms));  // scene times lie after 1970
-    return format("%04d%c%02d%c%02d", d.year, sep, d.month, sep, d.day);
+    return format_text("%04d%c%02d%c%02d", d.year, sep, d.month, sep, d.day);
 }
 
 std::string time_text(long long epoch_ms) {
     const long long ms = epoch_ms % 86'400'000;
-    return format("%02lld:%02lld:%02lld.%03lld", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
+    return format_text("%02lld:%02lld:%02lld.%03lld", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
                   ms % 1000);
 }
 
@@ -158,15 +149,15 @@ parse_result parse_options(const std::vector<std::string>& args) {
             "--max-offset", "--seed", "--offsets"};
         if (std::find_if(std::begin(with_value), std::end(with_value),
                          [&a](const char* w) { return a == w; }) == std::end(with_value))
-            return fail(format(msg::unknown_option, a.c_str()));
-        if (i + 1 >= args.size()) return fail(format(msg::missing_value, a.c_str()));
+            return fail(format_text(msg::unknown_option, a.c_str()));
+        if (i + 1 >= args.size()) return fail(format_text(msg::missing_value, a.c_str()));
         const std::string& v = args[++i];
 
         long long n = 0;
         auto integer = [&](long long lo, long long hi) {
             if (to_integer(v, lo, hi, n)) return true;
             res.status = parse_status::error;
-            res.error = format(msg::bad_integer, a.c_str(), lo, hi, v.c_str());
+            res.error = format_text(msg::bad_integer, a.c_str(), lo, hi, v.c_str());
             return false;
         };
         if (a == "--out") {
@@ -204,7 +195,7 @@ parse_result parse_options(const std::vector<std::string>& args) {
             std::uint64_t s = 0;
             const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
             if (ec != std::errc() || p != v.data() + v.size())
-                return fail(format(msg::bad_integer, a.c_str(), 0LL, 0LL, v.c_str()));
+                return fail(format_text(msg::bad_integer, a.c_str(), 0LL, 0LL, v.c_str()));
             o.seed = s;
         } else if (a == "--directions") {
             if (v == "A" || v == "a") {
@@ -214,17 +205,17 @@ parse_result parse_options(const std::vector<std::string>& args) {
             } else if (v == "AD" || v == "ad" || v == "DA" || v == "da") {
                 o.ascending = o.descending = true;
             } else {
-                return fail(format(msg::bad_directions, v.c_str()));
+                return fail(format_text(msg::bad_directions, v.c_str()));
             }
         } else if (a == "--start") {
-            if (!parse_date(v, o.start)) return fail(format(msg::bad_date, v.c_str()));
+            if (!parse_date(v, o.start)) return fail(format_text(msg::bad_date, v.c_str()));
         } else if (a == "--modes") {
-            if (!parse_modes(v, o.modes)) return fail(format(msg::bad_mode, k_max_tblno, v.c_str()));
+            if (!parse_modes(v, o.modes)) return fail(format_text(msg::bad_mode, k_max_tblno, v.c_str()));
         }
     }
     if (o.out_dir.empty()) return fail(msg::no_out);
     if (o.min_offset_m > o.max_offset_m)
-        return fail(format(msg::offsets_order, o.min_offset_m, o.max_offset_m));
+        return fail(format_text(msg::offsets_order, o.min_offset_m, o.max_offset_m));
     return res;
 }
 
@@ -243,13 +234,13 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
             long long paths = (slots + per_path - 1) / per_path;
             if (paths > k_revolutions) {
                 if (opt.frames > 0) {
-                    error = format(msg::too_few_frames, opt.scenes, opt.frames, k_revolutions);
+                    error = format_text(msg::too_few_frames, opt.scenes, opt.frames, k_revolutions);
                     return false;
                 }
                 const long long per_frame = static_cast<long long>(k_revolutions) * l.directions;
                 const long long frames = (slots + per_frame - 1) / per_frame;
                 if (frames > k_max_frames_per_track) {
-                    error = format(msg::too_few_frames, opt.scenes, k_max_frames_per_track,
+                    error = format_text(msg::too_few_frames, opt.scenes, k_max_frames_per_track,
                                    k_revolutions);
                     return false;
                 }
@@ -261,7 +252,7 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
         const long long capacity =
             static_cast<long long>(l.paths) * l.directions * l.frames * l.dates;
         if (opt.scenes > capacity) {
-            error = format(msg::too_many_scenes, opt.scenes, l.paths, l.directions, l.frames, l.dates);
+            error = format_text(msg::too_many_scenes, opt.scenes, l.paths, l.directions, l.frames, l.dates);
             return false;
         }
         l.scenes = opt.scenes;
@@ -269,7 +260,7 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
         l.paths = opt.paths > 0 ? opt.paths : 1;
         l.scenes = static_cast<long long>(l.paths) * l.directions * l.frames * l.dates;
         if (l.scenes > k_max_scenes) {
-            error = format(msg::too_many_scenes, l.scenes, l.paths, l.directions, l.frames, l.dates);
+            error = format_text(msg::too_many_scenes, l.scenes, l.paths, l.directions, l.frames, l.dates);
             return false;
         }
     }
@@ -281,7 +272,7 @@ bool resolve_layout(const options& opt, layout& out, std::string& error) {
         return false;
     }
     if (opt.files > l.scenes) {
-        error = format(msg::too_many_files, opt.files, l.scenes);
+        error = format_text(msg::too_many_files, opt.files, l.scenes);
         return false;
     }
     out = l;
@@ -353,7 +344,7 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                     // ON, path, frame and the date as YYMMDD: 15 characters.
                     std::string yymmdd = date_text(s.epoch_ms, '-').substr(2);
                     yymmdd.erase(std::remove(yymmdd.begin(), yymmdd.end(), '-'), yymmdd.end());
-                    s.id = format("ON%03d%04d%s", path, frame, yymmdd.c_str());
+                    s.id = format_text("ON%03d%04d%s", path, frame, yymmdd.c_str());
                     // The beam centre: off-nadir to the right of the track, on the ellipsoid.
                     const std::optional<vec3> beam = tarvel::zero_doppler_look_direction(s.ef.r, s.ef.v, off_nadir);
                     const std::optional<double> range =
@@ -361,7 +352,7 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                                                               tarvel::k_search_b_km)
                              : std::nullopt;
                     if (!range) {
-                        error = format(msg::no_ground, s.id.c_str());
+                        error = format_text(msg::no_ground, s.id.c_str());
                         return false;
                     }
                     const vec3 ground = s.ef.r + *range * *beam;
@@ -397,37 +388,34 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
 }
 
 const std::vector<std::string_view>& column_names() {
-    static const std::vector<std::string_view> names = {
-        "SCNID",     "PATHNO",   "CENFLMNO",  "OBTDIR",   "OPEMD",    "TBLNO",
-        "OFFNADIR",  "POLARIZ",  "SCN_CDATE", "SCN_CTIME", "ORBITNO", "SCN_CLAT",
-        "SCN_CLON",  "INCANGLE", "ORBITSTAT", "STEERING", "SCN_POSX", "SCN_POSY",
-        "SCN_POSZ",  "SCN_SPDX", "SCN_SPDY",  "SCN_SPDZ", "REMARKS"};
+    static const std::vector<std::string_view> names(tarvel::catalogue::k_generated_columns.begin(),
+                                                     tarvel::catalogue::k_generated_columns.end());
     return names;
 }
 
 std::string cell_text(const scene& s, std::string_view c, char date_sep) {
-    if (c == "SCNID") return s.id;
-    if (c == "PATHNO") return std::to_string(s.path);
-    if (c == "CENFLMNO") return format("%04d", s.frame);
-    if (c == "OBTDIR") return std::string(1, s.dir);
-    if (c == "OPEMD") return s.mode.name;
-    if (c == "TBLNO") return std::to_string(s.mode.tblno);
-    if (c == "OFFNADIR") return fixed(k_off_nadir_deg[s.mode.tblno], 1);
-    if (c == "POLARIZ") return polarisation_of(s.mode.name);
-    if (c == "SCN_CDATE") return date_text(s.epoch_ms, date_sep);
-    if (c == "SCN_CTIME") return time_text(s.epoch_ms);
-    if (c == "ORBITNO") return std::to_string(s.orbit_no);
-    if (c == "SCN_CLAT") return fixed(s.lat_deg, 3);
-    if (c == "SCN_CLON") return fixed(s.lon_deg, 3);
-    if (c == "INCANGLE") return fixed(s.incidence_deg, 1);
-    if (c == "ORBITSTAT") return s.orbit_status;
-    if (c == "STEERING") return s.steering ? "ON" : "OFF";
-    if (c == "SCN_POSX") return fixed(s.ef.r.x, 6);
-    if (c == "SCN_POSY") return fixed(s.ef.r.y, 6);
-    if (c == "SCN_POSZ") return fixed(s.ef.r.z, 6);
-    if (c == "SCN_SPDX") return fixed(s.ef.v.x, 7);
-    if (c == "SCN_SPDY") return fixed(s.ef.v.y, 7);
-    if (c == "SCN_SPDZ") return fixed(s.ef.v.z, 7);
+    if (c == tarvel::catalogue::SCNID) return s.id;
+    if (c == tarvel::catalogue::PATHNO) return std::to_string(s.path);
+    if (c == tarvel::catalogue::CENFLMNO) return format_text("%04d", s.frame);
+    if (c == tarvel::catalogue::OBTDIR) return std::string(1, s.dir);
+    if (c == tarvel::catalogue::OPEMD) return s.mode.name;
+    if (c == tarvel::catalogue::TBLNO) return std::to_string(s.mode.tblno);
+    if (c == tarvel::catalogue::OFFNADIR) return fixed(k_off_nadir_deg[s.mode.tblno], 1);
+    if (c == tarvel::catalogue::POLARIZ) return polarisation_of(s.mode.name);
+    if (c == tarvel::catalogue::SCN_CDATE) return date_text(s.epoch_ms, date_sep);
+    if (c == tarvel::catalogue::SCN_CTIME) return time_text(s.epoch_ms);
+    if (c == tarvel::catalogue::ORBITNO) return std::to_string(s.orbit_no);
+    if (c == tarvel::catalogue::SCN_CLAT) return fixed(s.lat_deg, 3);
+    if (c == tarvel::catalogue::SCN_CLON) return fixed(s.lon_deg, 3);
+    if (c == tarvel::catalogue::INCANGLE) return fixed(s.incidence_deg, 1);
+    if (c == tarvel::catalogue::ORBITSTAT) return s.orbit_status;
+    if (c == tarvel::catalogue::STEERING) return s.steering ? "ON" : "OFF";
+    if (c == tarvel::catalogue::SCN_POSX) return fixed(s.ef.r.x, 6);
+    if (c == tarvel::catalogue::SCN_POSY) return fixed(s.ef.r.y, 6);
+    if (c == tarvel::catalogue::SCN_POSZ) return fixed(s.ef.r.z, 6);
+    if (c == tarvel::catalogue::SCN_SPDX) return fixed(s.ef.v.x, 7);
+    if (c == tarvel::catalogue::SCN_SPDY) return fixed(s.ef.v.y, 7);
+    if (c == tarvel::catalogue::SCN_SPDZ) return fixed(s.ef.v.z, 7);
     return {};  // REMARKS and any column without a value
 }
 
@@ -451,7 +439,7 @@ std::vector<std::size_t> column_order(const options& opt, int file_index) {
 
 std::string file_name(int file_index, int file_count) {
     const int width = file_count >= 1000 ? 4 : 3;
-    return format("scenes_%0*d.csv", width, file_index + 1);
+    return format_text("scenes_%0*d.csv", width, file_index + 1);
 }
 
 void write_rows(std::ostream& out, const std::vector<scene>& scenes, std::size_t first,
@@ -469,14 +457,14 @@ void write_rows(std::ostream& out, const std::vector<scene>& scenes, std::size_t
 void write_offsets(std::ostream& out, const std::vector<scene>& scenes) {
     out << "SCNID,PATHNO,OBTDIR,CENFLMNO,CYCLE,RADIAL_M,CROSS_M\n";
     for (const scene& s : scenes)
-        out << s.id << ',' << s.path << ',' << s.dir << ',' << format("%04d", s.frame) << ','
+        out << s.id << ',' << s.path << ',' << s.dir << ',' << format_text("%04d", s.frame) << ','
             << s.cycle << ',' << fixed(s.radial_m, 3) << ',' << fixed(s.cross_m, 3) << '\n';
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const parse_result pr = parse_options(args);
     if (pr.status == parse_status::help) {
-        out << format(msg::usage, k_revolutions, k_repeat_days, k_revolutions);
+        out << format_text(msg::usage, k_revolutions, k_repeat_days, k_revolutions);
         return 0;
     }
     if (pr.status == parse_status::error) {
@@ -490,7 +478,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     };
 
     const design_result design = design_repeat_orbit(k_revolutions, k_repeat_days);
-    if (!design.converged) return fail(format(msg::orbit_failed, k_revolutions, k_repeat_days));
+    if (!design.converged) return fail(format_text(msg::orbit_failed, k_revolutions, k_repeat_days));
     const repeat_orbit& orb = design.orbit;
 
     layout l;
@@ -502,19 +490,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     namespace fs = std::filesystem;
     const fs::path dir(opt.out_dir);
     std::error_code ec;
-    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) return fail(format(msg::dir_not_empty, opt.out_dir.c_str()));
+    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) return fail(format_text(msg::dir_not_empty, opt.out_dir.c_str()));
     if (!opt.offsets_file.empty()) {
         // Both as normal absolute paths; "dir/" names the directory itself.
         const fs::path parent = fs::absolute(fs::path(opt.offsets_file)).lexically_normal().parent_path();
         if (parent == fs::absolute(dir / "").lexically_normal().parent_path())
-            return fail(format(msg::offsets_inside, opt.offsets_file.c_str()));
+            return fail(format_text(msg::offsets_inside, opt.offsets_file.c_str()));
     }
     fs::create_directories(dir, ec);
-    if (ec) return fail(format(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
+    if (ec) return fail(format_text(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
 
-    out << format(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - tarvel::k_search_a_km,
+    out << format_text(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - tarvel::k_search_a_km,
                   orb.incl_rad / k_deg);
-    out << format(msg::summary_scenes, l.scenes, l.paths, opt.first_path,
+    out << format_text(msg::summary_scenes, l.scenes, l.paths, opt.first_path,
                   opt.ascending && opt.descending ? "A and D" : opt.ascending ? "A" : "D",
                   l.frames, l.dates, opt.cycle_step * k_repeat_days);
 
@@ -530,16 +518,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const char sep = opt.mix_date_separators && f % 2 == 1 ? '/' : '-';
         write_rows(os, scenes, first, count, column_order(opt, index), sep);
         os.close();
-        if (!os) return fail(format(msg::write_failed, file.string().c_str()));
-        out << format(msg::summary_file, file.string().c_str(), static_cast<long long>(count));
+        if (!os) return fail(format_text(msg::write_failed, file.string().c_str()));
+        out << format_text(msg::summary_file, file.string().c_str(), static_cast<long long>(count));
         first += count;
     }
     if (!opt.offsets_file.empty()) {
         std::ofstream os(opt.offsets_file, std::ios::binary);
         write_offsets(os, scenes);
         os.close();
-        if (!os) return fail(format(msg::write_failed, opt.offsets_file.c_str()));
-        out << format(msg::summary_offsets, opt.offsets_file.c_str());
+        if (!os) return fail(format_text(msg::write_failed, opt.offsets_file.c_str()));
+        out << format_text(msg::summary_offsets, opt.offsets_file.c_str());
     }
     return 0;
 }

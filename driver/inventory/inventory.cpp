@@ -39,36 +39,6 @@ bool write_inventory_list(file_ptr out, const std::string& dir, const std::vecto
 
 // ---- Pure parts. ----
 
-void drop_byte_order_mark(std::string& text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-}
-
-void cut_row_end(std::string& row) {
-    if (const auto lf = row.find('\n'); lf != std::string::npos) row.resize(lf);
-    if (const auto cr = row.find('\r'); cr != std::string::npos) row.resize(cr);
-}
-
-void split_row(std::string_view row, std::vector<std::string_view>& fields) {
-    fields.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const auto comma = row.find(',', start);
-        if (comma == std::string_view::npos || fields.size() + 1 == k_max_fields) {
-            fields.push_back(row.substr(start));
-            return;
-        }
-        fields.push_back(row.substr(start, comma - start));
-        start = comma + 1;
-    }
-}
-
-int find_column(const std::vector<std::string_view>& header, std::string_view name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (equals_ignore_case(header[i], name)) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 std::string listing_command(const std::string& dir) {
     return std::string(LS_CMD) + " " + shell_quote(dir) + DELIMETER_CHAR + "* > " + INVENTRY_LIST;
 }
@@ -150,51 +120,18 @@ std::vector<std::string> list_inventory_in_memory(const std::string& dir, run_co
 
 // ---- The row stream. ----
 
-bool inventory_reader::open_next_file() {
-    if (next_file_ >= files_.size()) return false;
-    const std::string& path = files_[next_file_];
-    file_ptr fp(std::fopen(path.c_str(), "r"));
-    if (!fp) fail(msg::inventory_open_failed, path.c_str());
-    std::string header;
-    if (!read_line(fp.get(), header)) fail(msg::inventory_read_failed, path.c_str());
-    drop_byte_order_mark(header);
-    cut_row_end(header);
-    header_ = std::move(header);
-    split_row(header_, header_fields_);
-    header_file_ = path;
-    columns_.clear();
-    line_no_ = 1;
-    fp_ = std::move(fp);
-    ++next_file_;
-    return true;
-}
-
 bool inventory_reader::next() {
-    fields_.clear();
-    if (!fp_ && !open_next_file()) return false;
-    while (!read_line(fp_.get(), line_)) {
-        // This file is read: pass on to the next one (its header row is
-        // taken in), and over any file that holds a header row only.
-        fp_.reset();
-        if (!open_next_file()) return false;
+    switch (rows_.next()) {
+    case tarvel::catalogue_reader::step::row: return true;
+    case tarvel::catalogue_reader::step::end: return false;
+    case tarvel::catalogue_reader::step::cannot_open: fail(msg::inventory_open_failed, rows_.file().c_str());
+    case tarvel::catalogue_reader::step::no_header: fail(msg::inventory_read_failed, rows_.file().c_str());
     }
-    ++line_no_;
-    cut_row_end(line_);
-    split_row(line_, fields_);
-    return true;
+    return false;
 }
 
 std::optional<std::string_view> inventory_reader::field(const char* name) {
-    int index = -1;
-    const auto known = std::find_if(columns_.begin(), columns_.end(),
-                                    [name](const auto& c) { return c.first == name; });
-    if (known != columns_.end()) {
-        index = known->second;
-    } else {
-        index = find_column(header_fields_, name);
-        if (index < 0) fail(msg::column_missing, name, header_file_.c_str());
-        columns_.emplace_back(name, index);
-    }
-    if (static_cast<std::size_t>(index) >= fields_.size()) return std::nullopt;
-    return fields_[static_cast<std::size_t>(index)];
+    const int index = rows_.column(name);
+    if (index < 0) fail(msg::column_missing, name, rows_.file().c_str());
+    return rows_.field(index);
 }

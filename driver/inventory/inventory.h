@@ -8,38 +8,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "driver/support/report.h"
 #include "driver/support/run_context.h"
 #include "driver/support/text.h"
+#include "tarvel/io/catalogue.h"
 
-// Names of the inventory columns that the driver uses (matched ignoring case).
-inline constexpr char PATHNO[] = "PATHNO";
-inline constexpr char CENFLMNO[] = "CENFLMNO";
-inline constexpr char OPEMD[] = "OPEMD";
-inline constexpr char TBLNO[] = "TBLNO";
-inline constexpr char OBTDIR[] = "OBTDIR";
-inline constexpr char SCN_CDATE[] = "SCN_CDATE";
-inline constexpr char SCN_CTIME[] = "SCN_CTIME";
-inline constexpr char OFFNADIR[] = "OFFNADIR";
-inline constexpr char SCNID[] = "SCNID";
-inline constexpr char SCN_CLON[] = "SCN_CLON";
-inline constexpr char SCN_CLAT[] = "SCN_CLAT";
-inline constexpr char ORBITSTAT[] = "ORBITSTAT";
-inline constexpr char STEERING[] = "STEERING";
-inline constexpr char SCN_CX[] = "SCN_POSX";
-inline constexpr char SCN_CY[] = "SCN_POSY";
-inline constexpr char SCN_CZ[] = "SCN_POSZ";
-inline constexpr char SCN_CVX[] = "SCN_SPDX";
-inline constexpr char SCN_CVY[] = "SCN_SPDY";
-inline constexpr char SCN_CVZ[] = "SCN_SPDZ";
+// Names of the inventory columns that the driver uses (matched ignoring case): the
+// catalogue's own, under the driver's names.
+inline constexpr auto& PATHNO = tarvel::catalogue::PATHNO;
+inline constexpr auto& CENFLMNO = tarvel::catalogue::CENFLMNO;
+inline constexpr auto& OPEMD = tarvel::catalogue::OPEMD;
+inline constexpr auto& TBLNO = tarvel::catalogue::TBLNO;
+inline constexpr auto& OBTDIR = tarvel::catalogue::OBTDIR;
+inline constexpr auto& SCN_CDATE = tarvel::catalogue::SCN_CDATE;
+inline constexpr auto& SCN_CTIME = tarvel::catalogue::SCN_CTIME;
+inline constexpr auto& OFFNADIR = tarvel::catalogue::OFFNADIR;
+inline constexpr auto& SCNID = tarvel::catalogue::SCNID;
+inline constexpr auto& SCN_CLON = tarvel::catalogue::SCN_CLON;
+inline constexpr auto& SCN_CLAT = tarvel::catalogue::SCN_CLAT;
+inline constexpr auto& ORBITSTAT = tarvel::catalogue::ORBITSTAT;
+inline constexpr auto& STEERING = tarvel::catalogue::STEERING;
+inline constexpr auto& SCN_CX = tarvel::catalogue::SCN_POSX;
+inline constexpr auto& SCN_CY = tarvel::catalogue::SCN_POSY;
+inline constexpr auto& SCN_CZ = tarvel::catalogue::SCN_POSZ;
+inline constexpr auto& SCN_CVX = tarvel::catalogue::SCN_SPDX;
+inline constexpr auto& SCN_CVY = tarvel::catalogue::SCN_SPDY;
+inline constexpr auto& SCN_CVZ = tarvel::catalogue::SCN_SPDZ;
 
 // At most this many inventory files are listed.
 inline constexpr std::size_t k_max_csv_files = 100000;
 // A row is split into at most this many fields; the last one keeps the rest.
-inline constexpr std::size_t k_max_fields = 256;
+using tarvel::k_max_fields;
 
 // Lists the inventory directory `dir` into the inventory list file and reads the
 // paths back, in list order. Throws driver_error when the directory cannot be
@@ -51,53 +52,40 @@ std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx
 // is written.
 std::vector<std::string> list_inventory_in_memory(const std::string& dir, run_context& ctx);
 
-// The data rows of the inventory files, file after file. Every file's first line
+// The data rows of the inventory files, file after file (the core's catalogue
+// reader, its faults turned into the driver's messages). Every file's first line
 // is its header row; a file with a header row only is passed over.
 class inventory_reader {
 public:
-    explicit inventory_reader(const std::vector<std::string>& files) : files_(files) {}
+    explicit inventory_reader(const std::vector<std::string>& files) : rows_(files) {}
 
     // Moves to the next data row. False when every file is read. Throws
     // driver_error when a file cannot be opened or has no header row.
     bool next();
 
     // The current row, cut at its line end.
-    const std::string& line() const { return line_; }
+    const std::string& line() const { return rows_.line(); }
     // Its field of column `name` (found in the header of the row's file
     // ignoring case); none when the row is too short to hold it. Throws
     // driver_error when the header has no such column.
     std::optional<std::string_view> field(const char* name);
     // The row's file and its line number there (header row = 1).
-    const std::string& file() const { return header_file_; }
-    int line_no() const { return line_no_; }
+    const std::string& file() const { return rows_.file(); }
+    int line_no() const { return rows_.line_no(); }
 
 private:
-    bool open_next_file();
-
-    const std::vector<std::string>& files_;
-    std::size_t next_file_ = 0;
-    file_ptr fp_;
-    std::string header_;
-    std::vector<std::string_view> header_fields_;
-    std::string header_file_;
-    std::vector<std::pair<const char*, int>> columns_;  // looked up in this header
-    std::string line_;
-    std::vector<std::string_view> fields_;
-    int line_no_ = 0;
+    tarvel::catalogue_reader rows_;
 };
 
 // ---- Pure parts. ----
 
-// Drops a UTF-8 byte-order mark at the start of `text` (the first line of a
-// file), as spreadsheet programs write one.
-void drop_byte_order_mark(std::string& text);
-// Cuts `row` at its first line feed, then at its first carriage return.
-void cut_row_end(std::string& row);
-// Splits a row at commas into at most k_max_fields fields; the last field keeps
-// the rest of the row, commas included. An empty row gives one empty field.
-void split_row(std::string_view row, std::vector<std::string_view>& fields);
-// Index of the first field equal to `name` ignoring ASCII case, or -1.
-int find_column(const std::vector<std::string_view>& header, std::string_view name);
+// The catalogue's row reading, under the driver's names: dropping a UTF-8
+// byte-order mark, cutting a row at its line end, splitting it into at most
+// k_max_fields fields, finding a column by name ignoring ASCII case.
+using tarvel::cut_row_end;
+using tarvel::drop_byte_order_mark;
+using tarvel::find_column;
+using tarvel::split_row;
 
 // The listing command line as shown in messages: "ls '<dir>'/* > <list file>".
 std::string listing_command(const std::string& dir);

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
 
 #include <fcntl.h>
@@ -17,18 +16,14 @@
 #include "driver/result/result_rows.h"
 #include "driver/support/paths.h"
 #include "driver/support/text.h"
+#include "tarvel/io/batch_protocol.h"
 
 extern char** environ;
 
 namespace {
 
-// Option that puts the engine in batch mode, and its greeting.
-constexpr char k_batch_option[] = "--batch";
-constexpr char k_greeting[] = "Tarvel_core batch 2\n";
 constexpr int k_greeting_wait_ms = 10000;
 constexpr std::size_t k_read_block = 1 << 16;
-// A reply longer than this breaks the framing.
-constexpr unsigned long long k_reply_max = 1u << 24;
 // Requests in flight at most: their replies (a few dozen bytes each) always fit
 // the pipe, so the engine never waits on the driver while the driver writes.
 constexpr std::size_t k_window = 1024;
@@ -84,9 +79,8 @@ constexpr int k_stop_check_ms = 100;
 // One engine process for every pair.
 class batch_client final : public engine_client {
 public:
-    batch_client(const run_context& ctx, const std::vector<std::string>& options) : ctx_(ctx) {
-        for (const std::string& word : options) (option_field_ += option_field_.empty() ? "" : " ") += word;
-    }
+    batch_client(const run_context& ctx, const std::vector<std::string>& options)
+        : ctx_(ctx), option_field_(tarvel::option_field(options)) {}
     ~batch_client() override { stop(); }
 
     // Starts `engine --batch`; false when it cannot be started or does not greet.
@@ -106,7 +100,7 @@ public:
             posix_spawn_file_actions_adddup2(actions.get(), requests[1], STDIN_FILENO);
             posix_spawn_file_actions_adddup2(actions.get(), replies[1], STDOUT_FILENO);
         }
-        std::string arg0 = engine, arg1 = k_batch_option;
+        std::string arg0 = engine, arg1 = tarvel::k_batch_option;
         char* const argv[] = {arg0.data(), arg1.data(), nullptr};
         pid_t pid = -1;
         const int rc = actions.ok() ? ::posix_spawn(&pid, engine.c_str(), actions.get(), nullptr, argv, environ) : -1;
@@ -121,11 +115,11 @@ public:
         to_engine_ = requests[0];
         from_engine_ = replies[0];
 
-        const std::size_t want = sizeof k_greeting - 1;
+        const std::size_t want = sizeof tarvel::k_batch_greeting - 1;
         while (inbox_.size() < want) {
             if (!fill(k_greeting_wait_ms)) break;
         }
-        if (inbox_.compare(0, want, k_greeting) != 0) {
+        if (inbox_.compare(0, want, tarvel::k_batch_greeting) != 0) {
             stop();
             return false;
         }
@@ -136,12 +130,8 @@ public:
     std::size_t window() const override { return k_window; }
 
     void send(const engine_request& r) override {
-        outbox_ += option_field_;  // empty: the engine's default geometry and output
-        outbox_.push_back('\0');
-        outbox_ += r.master_state;
-        outbox_.push_back('\0');
-        outbox_ += r.slave_state;
-        outbox_.push_back('\0');
+        // An empty option field: the engine's default geometry and output.
+        tarvel::append_request(outbox_, option_field_, r.master_state, r.slave_state);
     }
 
     engine_reply receive() override {
@@ -213,18 +203,16 @@ private:
         while ((eol = inbox_.find('\n', inbox_pos_)) == std::string::npos) {
             if (!fill()) return rest(text);
         }
-        const std::string header = inbox_.substr(inbox_pos_, eol - inbox_pos_);
+        tarvel::frame_header header;
+        const bool framed = tarvel::read_frame_header(std::string_view(inbox_).substr(inbox_pos_, eol - inbox_pos_), header);
         inbox_pos_ = eol + 1;
-        char* end = nullptr;
-        const long st = std::strtol(header.c_str(), &end, 10);
-        const unsigned long long length = std::strtoull(end, &end, 10);
-        if (end == header.c_str() || *end != '\0' || length > k_reply_max) return false;
-        while (inbox_.size() - inbox_pos_ < length) {
+        if (!framed) return false;
+        while (inbox_.size() - inbox_pos_ < header.length) {
             if (!fill()) return rest(text);
         }
-        text.assign(inbox_, inbox_pos_, static_cast<std::size_t>(length));
-        inbox_pos_ += static_cast<std::size_t>(length);
-        status = static_cast<int>(st);
+        text.assign(inbox_, inbox_pos_, header.length);
+        inbox_pos_ += header.length;
+        status = header.status;
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include "driver/support/messages.h"
 #include "driver/support/report.h"
 #include "driver/support/text.h"
+#include "tarvel/io/result_table.h"
 
 namespace {
 
@@ -86,35 +87,25 @@ scene_summary parse_scene_summary(std::string_view text) {
 }
 
 std::string result_track_text(const scene_summary& m) {
-    return format_text(msg::result_row_track, leading_int(m.path_no), leading_int(m.frame),
-                       m.direction.c_str());
+    return tarvel::result_track_text(leading_int(m.path_no), leading_int(m.frame), m.direction);
 }
 
 std::string result_time_text(const scene_summary& s) {
-    return format_text(msg::result_row_time, s.day.c_str(), s.month.c_str(), s.year.c_str(),
-                       s.hours.c_str(), s.minutes.c_str(), s.seconds.c_str(), s.millis.c_str());
+    return tarvel::result_time_text({s.year, s.month, s.day, s.hours, s.minutes, s.seconds, s.millis});
 }
 
 std::string result_scene_text(const std::string& id, const scene_summary& s, const ondrel_entry& e) {
-    return format_text(msg::result_row_scene, id.c_str(), leading_double(s.lat), leading_double(s.lon),
-                       s.orbit.c_str(), leading_int(s.tblno), s.mode.c_str(), e.pol.c_str(),
-                       leading_double(e.nadir), e.scan.c_str(), e.rate.c_str(), s.yaw.c_str());
+    return tarvel::result_scene_text({id, leading_double(s.lat), leading_double(s.lon), s.orbit, leading_int(s.tblno),
+                                      s.mode, e.pol, leading_double(e.nadir), e.scan, e.rate, s.yaw});
 }
 
 void append_result_row(std::string& out, int count, const pair_log_values& log,
                        const std::string& master_track, const std::string& master_time,
                        const std::string& slave_time, const std::string& master_scene,
                        const std::string& slave_scene) {
-    append_format(out, msg::result_row_count, count);
-    out += master_track;
-    out += master_time;
-    out += slave_time;
-    append_format(out, msg::result_row_baselines, leading_double(log.bpara) * k_m_per_km,
-                  leading_double(log.bperp) * k_m_per_km);
-    out += master_scene;
-    out += ", ";
-    out += slave_scene;
-    out += '\n';
+    tarvel::append_result_row(out, count, leading_double(log.bpara) * k_m_per_km,
+                              leading_double(log.bperp) * k_m_per_km, master_track, master_time, slave_time,
+                              master_scene, slave_scene);
 }
 
 std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,

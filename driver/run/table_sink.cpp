@@ -4,7 +4,7 @@
 
 #include "driver/support/messages.h"
 #include "driver/support/report.h"
-#include "tarvel/io/result_columns.h"
+#include "tarvel/io/result_table.h"
 
 table_sink::table_sink(const std::string& result_file, const std::string& detail_file) : writer_(result_file) {
     if (!detail_file.empty()) detail_.emplace(detail_file);

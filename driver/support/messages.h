@@ -154,15 +154,6 @@ inline constexpr char detail_mode_unknown[] =
 inline constexpr char detail_no_figures[] = "ERROR : figures in file '%s' are missing or not numbers\n";
 inline constexpr char detail_row_failed[] = "ERROR : figures of pair %s - %s cannot be made : %s\n";
 inline constexpr char result_not_a_number[] = "ERROR : baseline '%s' in file '%s' is not a number\n";
-// The data row, "%8d, %3d, %5d, %3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s, %2s/%2s/%4s_%2s:%2s:%2s.%3s,
-// %10.2f, %10.2f, %15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s, %15s, %7.3f,
-// %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s\n", is made of these pieces: the pair
-// number, the master's track, both times, both baselines, and a block for each scene.
-inline constexpr char result_row_count[] = "%8d, ";
-inline constexpr char result_row_track[] = "%3d, %5d, %3s, ";
-inline constexpr char result_row_time[] = "%2s/%2s/%4s_%2s:%2s:%2s.%3s, ";
-inline constexpr char result_row_baselines[] = "%10.2f, %10.2f, ";
-inline constexpr char result_row_scene[] = "%15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s";
 
 
 }  // namespace msg

@@ -12,9 +12,11 @@
 #include <string>
 #include <string_view>
 
-// printf into a string: appended to `out`, or returned.
-__attribute__((format(printf, 2, 3))) void append_format(std::string& out, const char* fmt, ...);
-__attribute__((format(printf, 1, 2))) std::string format_text(const char* fmt, ...);
+#include "tarvel/text/format.h"
+
+// printf into a string: appended to `out`, or returned (the core's formatter).
+using tarvel::append_format;
+using tarvel::format_text;
 
 class message_sink {
 public:

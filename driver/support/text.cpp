@@ -5,8 +5,6 @@
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_shell_safe(char c) {
@@ -18,36 +16,6 @@ bool is_shell_safe(char c) {
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool equals_ignore_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-bool read_line(std::FILE* in, std::string& line, std::size_t limit, long_line rule) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-        if (rule == long_line::split && line.size() == limit) break;
-        const int c = std::getc(in);
-        if (c == EOF) break;
-        any = true;
-        if (line.size() < limit) line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
-    }
-    return any;
-}
-
-bool next_line(std::string_view text, std::size_t& pos, std::string& line, std::size_t limit) {
-    line.clear();
-    if (pos >= text.size()) return false;
-    const std::size_t nl = text.find('\n', pos);
-    const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    line.assign(text.substr(pos, std::min(end - pos, limit)));
-    pos = end;
-    return true;
 }
 
 std::string next_token(std::string_view text, std::size_t& pos, std::size_t width) {

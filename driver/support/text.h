@@ -2,40 +2,25 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
-// An open C stream, closed when its owner goes out of scope.
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+#include "tarvel/text/csv.h"
+#include "tarvel/text/line_reader.h"
+
+// The core's C stream owner and line readers, under the names the driver uses.
+using tarvel::file_closer;
+using tarvel::file_ptr;
+using tarvel::long_line;
+using tarvel::next_line;
+using tarvel::read_line;
 
 // White space as the C library sees it (blank, tab, line feed, carriage
 // return, vertical tab, form feed).
 bool is_space(char c);
 
 // Whether two texts are equal ignoring ASCII letter case.
-bool equals_ignore_case(std::string_view a, std::string_view b);
-
-// What read_line does with a line longer than its limit.
-enum class long_line {
-    cut,    // keep its first `limit` characters and skip the rest, line end included
-    split,  // keep its first `limit` characters and leave the rest for the next read
-};
-
-// Reads the next line of `in` into `line`, its line feed included when there is
-// one, at most `limit` characters (see long_line). Returns false at the end of
-// the input when nothing was read.
-bool read_line(std::FILE* in, std::string& line, std::size_t limit = std::string::npos,
-               long_line rule = long_line::cut);
-
-// The next line of `text` from `pos`, as read_line(.., long_line::cut) reads it
-// from a file holding `text`; `pos` moves past the line end.
-bool next_line(std::string_view text, std::size_t& pos, std::string& line,
-               std::size_t limit = std::string::npos);
+using tarvel::equals_ignore_case;
 
 // Skips white space from `pos` and returns the run of non-blank characters that
 // follows, at most `width` of them; `pos` moves past what was taken. Empty when

@@ -18,6 +18,7 @@
 
 #include "tarvel/io/detail_table.h"
 #include "driver/driver_run.h"
+#include "tests/support/detail_check.h"
 #include "tests/support/files.h"
 #include "tarvel/search/pair_runs.h"
 #include "tests/driver/pairs_fixture.h"
@@ -92,7 +93,7 @@ TEST(DetailTable, OneRowPerResultRowInEveryClass) {
                   std::string::npos)
             << r.out;
         EXPECT_EQ(slurp(run / ("result_" + n + ".csv")), slurp(run / ("plain_" + n + ".csv")));
-        EXPECT_EQ(tarvel::check_detail_table((run / ("detail_" + n + ".csv")).string(),
+        EXPECT_EQ(testsupport::check_detail_table((run / ("detail_" + n + ".csv")).string(),
                                              (run / ("result_" + n + ".csv")).string()),
                   "");
         EXPECT_EQ(data_rows(run / ("detail_" + n + ".csv")).size(), c.rows);
@@ -115,7 +116,7 @@ TEST(DetailTable, OneRowPerResultRowInEveryClass) {
     const auto program = run_program(run.path(), DRIVER_EXE, {});
     ASSERT_EQ(program.exit_code, 0);
     EXPECT_EQ(slurp(run / "result_auto.csv"), slurp(run / "result.txt"));
-    EXPECT_EQ(tarvel::check_detail_table((run / "detail_auto.csv").string(), (run / "result_auto.csv").string()), "");
+    EXPECT_EQ(testsupport::check_detail_table((run / "detail_auto.csv").string(), (run / "result_auto.csv").string()), "");
     EXPECT_EQ(data_rows(run / "detail_auto.csv").size(), 12u * 36u);
 }
 
@@ -240,7 +241,7 @@ TEST(DetailTable, ModeMissingFromTheSensorTable) {
         EXPECT_GT(std::stod(f[6]), 800e3);
         for (std::size_t i = 9; i < 15; ++i) EXPECT_EQ(f[i], "") << i;
     }
-    EXPECT_EQ(tarvel::check_detail_table((run / "d.csv").string(), (run / "result.txt").string()), "");
+    EXPECT_EQ(testsupport::check_detail_table((run / "d.csv").string(), (run / "result.txt").string()), "");
 }
 
 // Refusals and failures: the detail table naming the result table; no sensor table

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/detail_check.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tarvel/io/detail_table.h"
@@ -219,7 +220,7 @@ TEST_F(ImportPairs, ClassAllInTheZeroDopplerGeometry) {
             if (engine_baselines(f[8], f[19]) != std::pair{f[6], f[7]}) ++differ;
         EXPECT_EQ(differ, static_cast<int>(rows));
         const std::string detail = testsupport::slurp(run / "detail.csv");
-        EXPECT_EQ(tarvel::check_detail_table((run / "detail.csv").string(), (run / result).string()), "");
+        EXPECT_EQ(testsupport::check_detail_table((run / "detail.csv").string(), (run / result).string()), "");
         std::stringstream lines(detail);
         std::string line;
         std::getline(lines, line);

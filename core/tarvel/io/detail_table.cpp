@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 namespace tarvel {
@@ -204,15 +203,6 @@ std::string parse_detail_row(std::string_view line, detail_row& r) {
     return {};
 }
 
-bool parse_result_key(std::string_view line, result_key& key) {
-    const std::vector<std::string_view> f = split(without_cr(line));
-    if (f.size() != 30) return false;
-    key.master_id = std::string(trim(f[8]));
-    key.slave_id = std::string(trim(f[19]));
-    return read_long(trim(f[0]), key.no) && read_double(trim(f[6]), key.bpara_m) &&
-           read_double(trim(f[7]), key.bperp_m) && !key.master_id.empty() && !key.slave_id.empty();
-}
-
 std::string detail_mismatch(const detail_row& d, const result_key& r) {
     if (d.no != r.no) return "pair number " + std::to_string(d.no) + ", " + std::to_string(r.no) + " in the result table";
     if (d.master_id != r.master_id || d.slave_id != r.slave_id)
@@ -222,44 +212,6 @@ std::string detail_mismatch(const detail_row& d, const result_key& r) {
         return "baselines " + fixed(d.bpara_m, 2) + " m, " + fixed(d.bperp_m, 2) + " m; " + fixed(r.bpara_m, 2) +
                " m, " + fixed(r.bperp_m, 2) + " m in the result table";
     return {};
-}
-
-std::string check_detail_table(const std::string& detail_path, const std::string& result_path) {
-    std::ifstream detail(detail_path, std::ios::binary), result(result_path, std::ios::binary);
-    if (!detail) return "cannot open detail table '" + detail_path + "'";
-    if (!result) return "cannot open result table '" + result_path + "'";
-    const auto at = [&detail_path](std::size_t line, const std::string& why) {
-        return "'" + detail_path + "' line " + std::to_string(line) + ": " + why;
-    };
-    std::string d_line, r_line;
-    std::size_t d_no = 0, r_no = 0;
-    const auto next = [](std::ifstream& in, std::string& line, std::size_t& no) {
-        while (std::getline(in, line)) {
-            ++no;
-            if (!trim(line).empty()) return true;
-        }
-        return false;
-    };
-    const bool have_result_header = next(result, r_line, r_no);
-    if (!next(detail, d_line, d_no)) {
-        if (!have_result_header || !next(result, r_line, r_no)) return {};  // both without pairs
-        return "'" + detail_path + "' is empty but the result table holds pairs";
-    }
-    if (std::string why = check_detail_header(d_line); !why.empty()) return at(d_no, why);
-    for (;;) {
-        const bool more_result = have_result_header && next(result, r_line, r_no);
-        const bool more_detail = next(detail, d_line, d_no);
-        if (!more_result && !more_detail) return {};
-        if (!more_detail) return at(d_no + 1, "the detail table ends before the result table's line " + std::to_string(r_no));
-        if (!more_result) return at(d_no, "a row beyond the result table's last pair");
-        detail_row d;
-        if (std::string why = parse_detail_row(d_line, d); !why.empty()) return at(d_no, why);
-        result_key k;
-        if (!parse_result_key(r_line, k))
-            return "'" + result_path + "' line " + std::to_string(r_no) + ": not a result table row";
-        if (std::string why = detail_mismatch(d, k); !why.empty())
-            return at(d_no, why + " (line " + std::to_string(r_no) + ")");
-    }
 }
 
 }  // namespace tarvel

@@ -79,18 +79,8 @@ struct result_key {
     double bpara_m = 0, bperp_m = 0;
 };
 
-// Reads No (column 1), Bpara and Bperp (7, 8) and the scene ids (9, 20) of a result
-// table data line; false when the line does not have thirty fields or they cannot be
-// read.
-bool parse_result_key(std::string_view line, result_key& key);
-
 // Empty when the detail row belongs to the result row (same No, ids, and Bpara and
 // Bperp to the centimetre); otherwise what differs.
 std::string detail_mismatch(const detail_row& detail, const result_key& result);
-
-// Checks a whole detail table file against its result table file: header, one row per
-// result row, every row matching. Empty on success, otherwise one line (without a
-// newline) naming the file and the line.
-std::string check_detail_table(const std::string& detail_path, const std::string& result_path);
 
 }  // namespace tarvel

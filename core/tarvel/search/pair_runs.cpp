@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "driver/pairs/engine_client.h"
+#include "tarvel/io/batch_protocol.h"
+#include "tarvel/time/civil_time.h"
 #include "tarvel/io/detail_table.h"
 #include "tarvel/search/pair_plan.h"
 #include "driver/result/mode_table.h"
@@ -291,8 +293,9 @@ private:
 
 std::vector<std::string> engine_option_words(const pair_options& options) {
     std::vector<std::string> words;
-    if (options.geometry == look_geometry::zero_doppler) words.emplace_back("--geometry=zero_doppler");
-    if (options.figures) words.emplace_back("--figures");
+    if (options.geometry == look_geometry::zero_doppler)
+        words.push_back(tarvel::geometry_option(tarvel::k_geometry_zero_doppler));
+    if (options.figures) words.emplace_back(tarvel::k_figures_option);
     return words;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tarvel/io/detail_table.h"
+#include "tests/support/detail_check.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -151,15 +152,15 @@ TEST(DetailTable, CheckAgainstTheResultTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::write_file(dir / "detail.csv", c.detail);
-        EXPECT_EQ(tarvel::check_detail_table(d, r), c.problem);
+        EXPECT_EQ(testsupport::check_detail_table(d, r), c.problem);
     }
     // A result table without pairs and an empty detail table, or one with its header alone.
     testsupport::write_file(dir / "empty_result.txt", "");
     for (const std::string& text : {std::string(), tarvel::detail_header()}) {
         testsupport::write_file(dir / "detail.csv", text);
-        EXPECT_EQ(tarvel::check_detail_table(d, (dir / "empty_result.txt").string()), "");
+        EXPECT_EQ(testsupport::check_detail_table(d, (dir / "empty_result.txt").string()), "");
     }
-    EXPECT_EQ(tarvel::check_detail_table((dir / "missing.csv").string(), r),
+    EXPECT_EQ(testsupport::check_detail_table((dir / "missing.csv").string(), r),
               "cannot open detail table '" + (dir / "missing.csv").string() + "'");
 }
 

@@ -8,7 +8,7 @@
 #include "driver/result/mode_table.h"
 #include "driver/result/result_rows.h"
 #include "driver/result/result_writer.h"
-#include "tarvel/io/result_columns.h"
+#include "tarvel/io/result_table.h"
 #include "driver/support/messages.h"
 #include "driver/support/paths.h"
 #include "driver/support/text.h"

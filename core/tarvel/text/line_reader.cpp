@@ -1,10 +1,34 @@
-#include "plot/line_reader.h"
+#include "tarvel/text/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
-namespace plot {
+namespace tarvel {
+
+bool read_line(std::FILE* in, std::string& line, std::size_t limit, long_line rule) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (rule == long_line::split && line.size() == limit) break;
+        const int c = std::getc(in);
+        if (c == EOF) break;
+        any = true;
+        if (line.size() < limit) line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    return any;
+}
+
+bool next_line(std::string_view text, std::size_t& pos, std::string& line, std::size_t limit) {
+    line.clear();
+    if (pos >= text.size()) return false;
+    const std::size_t nl = text.find('\n', pos);
+    const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+    line.assign(text.substr(pos, std::min(end - pos, limit)));
+    pos = end;
+    return true;
+}
 
 namespace {
 constexpr std::size_t k_buffer = std::size_t{1} << 20;
@@ -90,4 +114,4 @@ bool read_range(std::FILE* file, std::uint64_t offset, std::uint64_t bytes, std:
     return true;
 }
 
-}  // namespace plot
+}  // namespace tarvel

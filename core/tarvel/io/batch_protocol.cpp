@@ -1,0 +1,60 @@
+#include "tarvel/io/batch_protocol.h"
+
+#include <cstdlib>
+
+#include "tarvel/text/format.h"
+
+namespace tarvel {
+
+std::string geometry_option(std::string_view name) {
+    std::string word(k_geometry_prefix);
+    word += name;
+    return word;
+}
+
+std::string option_field(const std::vector<std::string>& words) {
+    std::string field;
+    for (const std::string& word : words) {
+        if (!field.empty()) field += k_option_word_separator;
+        field += word;
+    }
+    return field;
+}
+
+std::vector<std::string_view> option_field_words(std::string_view field) {
+    std::vector<std::string_view> words;
+    if (field.empty()) return words;
+    for (;;) {
+        const std::size_t sep = field.find(k_option_word_separator);
+        words.push_back(field.substr(0, sep));
+        if (sep == std::string_view::npos) return words;
+        field.remove_prefix(sep + 1);
+    }
+}
+
+void append_request(std::string& out, std::string_view option_field, std::string_view master_state,
+                    std::string_view slave_state) {
+    for (const std::string_view field : {option_field, master_state, slave_state}) {
+        out += field;
+        out += k_request_field_end;
+    }
+}
+
+void append_frame(std::string& out, int status, std::string_view text) {
+    append_format(out, "%d %zu\n", status, text.size());
+    out += text;
+}
+
+bool read_frame_header(std::string_view line, frame_header& header) {
+    // As strtol and strtoull read them: blanks before each number are allowed.
+    const std::string text(line);
+    char* end = nullptr;
+    const long status = std::strtol(text.c_str(), &end, 10);
+    const unsigned long long length = std::strtoull(end, &end, 10);
+    if (end == text.c_str() || *end != '\0' || length > k_reply_max) return false;
+    header.status = static_cast<int>(status);
+    header.length = static_cast<std::size_t>(length);
+    return true;
+}
+
+}  // namespace tarvel

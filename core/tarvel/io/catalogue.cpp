@@ -1,0 +1,76 @@
+#include "tarvel/io/catalogue.h"
+
+#include <algorithm>
+
+#include "tarvel/text/csv.h"
+
+namespace tarvel {
+
+void drop_byte_order_mark(std::string& text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
+void cut_row_end(std::string& row) {
+    if (const auto lf = row.find('\n'); lf != std::string::npos) row.resize(lf);
+    if (const auto cr = row.find('\r'); cr != std::string::npos) row.resize(cr);
+}
+
+void split_row(std::string_view row, std::vector<std::string_view>& fields) { split_fields(row, fields, k_max_fields); }
+
+int find_column(const std::vector<std::string_view>& header, std::string_view name) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (equals_ignore_case(header[i], name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+catalogue_reader::step catalogue_reader::open_next_file() {
+    if (next_file_ >= files_.size()) return step::end;
+    file_ = files_[next_file_];
+    file_ptr fp(std::fopen(file_.c_str(), "r"));
+    if (!fp) return step::cannot_open;
+    std::string header;
+    if (!read_line(fp.get(), header)) return step::no_header;
+    drop_byte_order_mark(header);
+    cut_row_end(header);
+    header_ = std::move(header);
+    split_row(header_, header_fields_);
+    columns_.clear();
+    line_no_ = 1;
+    fp_ = std::move(fp);
+    ++next_file_;
+    return step::row;
+}
+
+catalogue_reader::step catalogue_reader::next() {
+    fields_.clear();
+    if (!fp_) {
+        if (const step s = open_next_file(); s != step::row) return s;
+    }
+    while (!read_line(fp_.get(), line_)) {
+        // This file is read: pass on to the next one (its header row is taken in),
+        // and over any file that holds a header row only.
+        fp_.reset();
+        if (const step s = open_next_file(); s != step::row) return s;
+    }
+    ++line_no_;
+    cut_row_end(line_);
+    split_row(line_, fields_);
+    return step::row;
+}
+
+int catalogue_reader::column(const char* name) {
+    const auto known =
+        std::find_if(columns_.begin(), columns_.end(), [name](const auto& c) { return c.first == name; });
+    if (known != columns_.end()) return known->second;
+    const int index = find_column(header_fields_, name);
+    if (index >= 0) columns_.emplace_back(name, index);
+    return index;
+}
+
+std::optional<std::string_view> catalogue_reader::field(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return std::nullopt;
+    return fields_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace tarvel

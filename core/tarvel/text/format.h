@@ -1,0 +1,18 @@
+// printf into a std::string, the one formatter of every program: the text is as long
+// as printf makes it (no fixed buffer cuts it). Formats are checked by the compiler.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace tarvel {
+
+// Appends what printf would print for `fmt` and the arguments to `out`.
+__attribute__((format(printf, 2, 3))) void append_format(std::string& out, const char* fmt, ...);
+__attribute__((format(printf, 2, 0))) void append_vformat(std::string& out, const char* fmt, std::va_list args);
+
+// What printf would print for `fmt` and the arguments.
+__attribute__((format(printf, 1, 2))) std::string format_text(const char* fmt, ...);
+__attribute__((format(printf, 1, 0))) std::string vformat_text(const char* fmt, std::va_list args);
+
+}  // namespace tarvel

@@ -1,0 +1,58 @@
+// The observation mode table: the importer's growing table (numbers found by mode and
+// polarisation, and by off-nadir angle when that counts; new rows from the lowest free
+// number; the text rewritten with them at its end) and the reader both sides share.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tarvel/io/mode_table.h"
+
+namespace {
+
+constexpr bool angle = true, no_angle = false;
+
+TEST(ModeTable, NumbersFoundAndGiven) {
+    // The shipped rows, a site's row at 100, an earlier import at 101 and a line that is
+    // not a row; the last line without its line end.
+    tarvel::mode_table t("7,FBS,HH,1,34.3\n100,XYZ,HH,1,20.0\n101,WD1,HH+HV,1,34.9\r\nnot a row\n102,IW,VV+VH,1,34.6");
+    EXPECT_EQ(t.number_for("WD1", "HH+HV", 34.9, angle), 101);  // the angle counts
+    EXPECT_EQ(t.number_for("WD1", "HH+HV", 32.4, angle), 103);  // a new beam
+    EXPECT_EQ(t.number_for("WD1", "HH", 34.9, angle), 104);
+    EXPECT_EQ(t.number_for("IW", "VV+VH", 35.3, no_angle), 102);  // the angle does not
+    EXPECT_EQ(t.number_for("EW", "HH+HV", 28.1, no_angle), 105);
+    EXPECT_EQ(t.number_for("WD1", "HH+HV", 32.4, angle), 103);  // now found
+    EXPECT_EQ(t.added().size(), 3u);
+    EXPECT_EQ(t.text(),
+              "7,FBS,HH,1,34.3\n100,XYZ,HH,1,20.0\n101,WD1,HH+HV,1,34.9\r\nnot a row\n102,IW,VV+VH,1,34.6\n"
+              "103,WD1,HH+HV,1,32.4\n104,WD1,HH,1,34.9\n105,EW,HH+HV,1,28.1\n");
+}
+
+TEST(ModeTable, NumbersRunOut) {
+    tarvel::mode_table t("");
+    for (int n = tarvel::k_first_import_number; n <= tarvel::k_last_import_number; ++n)
+        ASSERT_EQ(t.number_for("SM1", "HH", 10.0 + (n - 100) * 0.1, angle), n);
+    EXPECT_FALSE(t.number_for("SM1", "HH", 5.0, angle));
+    EXPECT_EQ(t.number_for("SM1", "HH", 10.0, angle), 100);
+}
+
+// A row the importer writes is found by the driver's lookup with the values written.
+TEST(ModeTable, AddedRowsReadBackByTheLookup) {
+    tarvel::mode_table t("7,FBS,HH,1,34.3\n");
+    ASSERT_EQ(t.number_for("WB1", "HH", 27.15, angle), 100);
+    ASSERT_EQ(t.number_for("PLR", "HH+HV+VH+VV", 21.5, angle), 101);
+    const std::string text = t.text();
+    tarvel::ondrel_entry e;
+    ASSERT_TRUE(tarvel::find_ondrel_entry(text, "100", e));
+    EXPECT_EQ(e.mode, "WB1");
+    EXPECT_EQ(e.pol, "HH");
+    EXPECT_EQ(e.scan, "1");
+    EXPECT_EQ(e.nadir, "27.1");  // %.1f of 27.15 (binary 27.149999...)
+    EXPECT_EQ(e.rate, "120Mbps");
+    ASSERT_TRUE(tarvel::find_ondrel_entry(text, "101", e));
+    EXPECT_EQ(e.pol, "*****");
+    EXPECT_EQ(e.scan, "*");
+    EXPECT_FALSE(tarvel::find_ondrel_entry(text, "0100", e));  // numbers compared as written
+    EXPECT_EQ(tarvel::mode_table_row({5, "FBD", "HH+HV", 34.34}), "5,FBD,HH+HV,1,34.3\n");
+}
+
+}  // namespace
