@@ -22,9 +22,7 @@ namespace {
 // The progress line of the pair runs, shown when standard error is a terminal.
 class progress_shown final : public pair_progress {
 public:
-    void start(const std::function<long long()>& count) override {
-        line_.emplace(progress_line::wanted() ? count() : 0);
-    }
+    void start(long long planned) override { line_.emplace(progress_line::wanted() ? planned : 0); }
     void step() override {
         if (line_) line_->step();
     }

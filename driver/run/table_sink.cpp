@@ -10,7 +10,7 @@ table_sink::table_sink(const std::string& result_file, const std::string& detail
     if (!detail_file.empty()) detail_.emplace(detail_file);
 }
 
-void table_sink::open() {
+void table_sink::open(long long) {
     if (detail_) detail_->empty_file();
     writer_.empty_file();
 }

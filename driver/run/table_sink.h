@@ -16,7 +16,7 @@ public:
     // `detail_file` empty: no detail table.
     table_sink(const std::string& result_file, const std::string& detail_file);
 
-    void open() override;
+    void open(long long planned) override;
     std::optional<std::string> add(const pair_record& pair) override;
     std::size_t pending() const override { return writer_.pending(); }
     std::optional<failure> commit() override;

@@ -387,3 +387,39 @@ def test_select_network_bad_arguments(run_dir, kwargs, error, text):
     assert str(caught.value).startswith(text)
     with pytest.raises(TypeError, match="pairs must be the array"):
         tarvel.select_network(np.zeros(3))
+
+
+def test_figures_are_the_detail_tables_by_the_mode_tables_name(driver, run_dir, tmp_path):
+    """A catalogue whose OPEMD (FBD) is not the mode table's name (FBS) of its beam
+    table number 7: the module's figures are those of Tarvel's detail table, the
+    sensor taken by the mode table's name, not by the catalogue's mode."""
+    d = tmp_path / "run"
+    shutil.copytree(run_dir, d)
+    for f in (d / "inventry").glob("*.csv"):
+        with open(f, newline="") as fh:
+            rows = list(csv.reader(fh))
+        mode, tbl = rows[0].index("OPEMD"), rows[0].index("TBLNO")
+        for row in rows[1:]:
+            if row and row[tbl] == "7":
+                row[mode] = "FBD"
+        with open(f, "w", newline="") as fh:
+            csv.writer(fh, lineterminator="\n").writerows(rows)
+    params = {"Com_Class": "ALL", "RSP": "101", "Center_Fram": "0600", "Opr_Mode": "FBD", "TBL_No": "7",
+              "A/D": "A", "Out_Detail": "./detail.csv"}
+    status, out, rows = run_tarvel(driver, d, params)
+    assert status == 0, out
+    pairs = tarvel.search(d / "inventry", "ALL", rsp="101", center_frame="0600", opr_mode="FBD", tbl_no="7",
+                          direction="A", mode_table=d / "lib" / "ondrel_table.dat",
+                          sensor_table=d / "lib" / "sensor_table.dat")
+    assert_same_rows(pairs, rows)
+    assert (pairs["master_mode"] == "FBD").all()
+    # FBS's range bandwidth (28 MHz), not FBD's (14 MHz).
+    assert (pairs["range_bandwidth"] == 28e6).all() and (pairs["wavelength"] == 0.2360571).all()
+    table = tarvel.read_result_table(d / "result.txt", detail=d / "detail.csv")
+    for name in ("btemp", "wavelength", "range_bandwidth"):
+        np.testing.assert_array_equal(pairs[name], table[name])
+    for name, decimals in (("slant_range", 3), ("look_angle", 6), ("incidence_angle", 6),
+                           ("height_of_ambiguity", 2), ("critical_baseline", 2), ("bperp_critical_ratio", 6),
+                           ("coherence", 4)):
+        shown = [float(f"{v:.{decimals}f}") for v in pairs[name]]  # as the detail table writes it
+        np.testing.assert_array_equal(shown, table[name], err_msg=name)

@@ -41,53 +41,94 @@ void compute_baselines(const pair_rows& rows, geometry g, double* para_km, doubl
     }
 }
 
-served_pair serve_pair(const std::string* master_text, const std::string& master_path,
-                       const std::string* slave_text, const std::string& slave_path, geometry g, bool figures) {
-    served_pair out;
-    try {
-        run_options options;
-        options.geo = engine_geometry(g);
-        options.figures = figures;
-        check_file_name(master_path.c_str());
-        check_file_name(slave_path.c_str());
-        // Master first: when it cannot be read the slave is not tried.
-        double master[6], slave[6];
-        read_state_text(master_text, master_path.c_str(), master);
-        read_state_text(slave_text, slave_path.c_str(), slave);
-        const pair_result r = compute_pair(master, slave, options.geo, master_path.c_str());
-        out.text = result_text(r, options);
-        out.ok = true;
-        out.para_km = r.para_km;
-        out.perp_km = r.perp_km;
-        out.slant_range_km = r.slant_range_km;
-        out.look_deg = r.look_deg;
-        out.incidence_deg = r.incidence_deg;
-    } catch (const engine_error& e) {
-        out.ok = false;
-        out.text = e.text();
-    }
-    return out;
-}
-
 in_process_engine::in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words)
     : store_(store) {
     run_options options;
     for (const std::string& word : option_words) read_option(word, options);
     geometry_ = options.geo == ::geometry::zero_doppler ? geometry::zero_doppler : geometry::fixed_look;
     figures_ = options.figures;
+    worker_ = std::thread([this] { work(); });
 }
 
-void in_process_engine::send(const engine_request& request) { queued_.push_back(request); }
+in_process_engine::~in_process_engine() { finish(); }
+
+void in_process_engine::send(const engine_request& request) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+    }
+    changed_.notify_all();
+}
 
 engine_reply in_process_engine::receive() {
-    const engine_request r = std::move(queued_.front());
-    queued_.pop_front();
-    const served_pair served = serve_pair(store_.text(r.master_state), r.master_state, store_.text(r.slave_state),
-                                          r.slave_state, geometry_, figures_);
-    engine_reply reply;
-    reply.ok = served.ok;
-    reply.text = served.text;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !replies_.empty() || failure_; });
+    if (replies_.empty()) std::rethrow_exception(failure_);
+    engine_reply reply = std::move(replies_.front());
+    replies_.pop_front();
     return reply;
+}
+
+void in_process_engine::finish() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void in_process_engine::work() {
+    for (;;) {
+        engine_request request;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !requests_.empty() || done_; });
+            if (requests_.empty()) return;
+            request = std::move(requests_.front());
+            requests_.pop_front();
+        }
+        try {
+            engine_reply reply = serve(request);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                replies_.push_back(std::move(reply));
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            failure_ = std::current_exception();
+            changed_.notify_all();
+            return;
+        }
+        changed_.notify_all();
+    }
+}
+
+engine_reply in_process_engine::serve(const engine_request& r) {
+    engine_reply reply;
+    try {
+        // As the engine program: both names checked, then the master read, then the slave.
+        check_file_name(r.master_state.c_str());
+        check_file_name(r.slave_state.c_str());
+        const double* master = state(r.master_state);
+        const double* slave = state(r.slave_state);
+        run_options options;
+        options.geo = geometry_ == geometry::zero_doppler ? ::geometry::zero_doppler : ::geometry::fixed_look;
+        options.figures = figures_;
+        reply.text = result_text(compute_pair(master, slave, options.geo, r.master_state.c_str()), options);
+        reply.ok = true;
+    } catch (const engine_error& e) {
+        reply.text = e.text();
+    }
+    return reply;
+}
+
+const double* in_process_engine::state(const std::string& path) {
+    const auto known = states_.find(path);
+    if (known != states_.end()) return known->second.data();
+    std::array<double, 6> values{};
+    read_state_text(store_.text(path), path.c_str(), values.data());
+    return states_.emplace(path, values).first->second.data();
 }
 
 }  // namespace tarvel

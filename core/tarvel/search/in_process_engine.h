@@ -5,8 +5,14 @@
 // memory_scene_store. Everything these callers need of the engine goes through here.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <unordered_map>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,34 +49,42 @@ struct pair_rows {
 // throws engine_failure at the first pair the engine refuses.
 void compute_baselines(const pair_rows& rows, geometry g, double* para_km, double* perp_km);
 
-// One pair as the engine program serves it, from the texts of its two scene state
-// files (null: no such file), each named by its path: ok with exactly the text that
-// `Tarvel_core [--geometry=...] master slave` prints (the two baselines in km, with
-// `figures` also the slant range, look and incidence angle), or not ok with the
-// engine's message, line end included. `values` holds the computed numbers.
-struct served_pair {
-    bool ok = false;
-    std::string text;
-    double para_km = 0, perp_km = 0, slant_range_km = 0, look_deg = 0, incidence_deg = 0;
-};
-served_pair serve_pair(const std::string* master_text, const std::string& master_path,
-                       const std::string* slave_text, const std::string& slave_path, geometry g, bool figures);
-
 // The search's engine client in process: each pair answered as the engine program
-// answers it (with these option words), from the scene state files kept in `store`.
+// answers it (with these option words), from the scene state files kept in `store`
+// (each read once). As the batch engine runs beside the program, the pairs are
+// computed by a thread of the client's while the caller takes the replies before.
 class in_process_engine final : public engine_client {
 public:
     in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words);
-    std::size_t window() const override { return 1; }
+    ~in_process_engine() override;
+    in_process_engine(const in_process_engine&) = delete;
+    in_process_engine& operator=(const in_process_engine&) = delete;
+
+    std::size_t window() const override { return k_window; }
     void send(const engine_request& request) override;
     engine_reply receive() override;
-    void finish() override {}
+    void finish() override;
 
 private:
+    static constexpr std::size_t k_window = 512;
+
+    void work();
+    engine_reply serve(const engine_request& request);
+    // The six numbers of the state file `path`; throws engine_error as the engine does.
+    const double* state(const std::string& path);
+
     const memory_scene_store& store_;
     geometry geometry_ = geometry::fixed_look;
     bool figures_ = false;
-    std::deque<engine_request> queued_;
+    std::unordered_map<std::string, std::array<double, 6>> states_;  // read, by path (the worker's)
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<engine_request> requests_;
+    std::deque<engine_reply> replies_;
+    std::exception_ptr failure_;  // what ended the worker
+    bool done_ = false;
+    std::thread worker_;
 };
 
 }  // namespace tarvel

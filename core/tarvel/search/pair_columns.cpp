@@ -64,6 +64,15 @@ scene_numbers numbers_of(const scene_values& scene) {
     return n;
 }
 
+void pair_columns::open(long long planned) {
+    const auto n = static_cast<std::size_t>(planned);
+    for (auto* v : {&no, &btemp_days}) v->reserve(n);
+    for (auto* v : {&master, &slave}) v->reserve(n);
+    for (auto* v : {&bpara_m, &bperp_m, &slant_range_m, &look_deg, &incidence_deg, &wavelength_m, &range_bandwidth_hz,
+                    &height_of_ambiguity_m, &critical_baseline_m, &bperp_critical_ratio, &coherence})
+        v->reserve(n);
+}
+
 std::uint32_t pair_columns::position(const scene_values& scene) {
     if (scene.slot >= position_of_slot_.size()) position_of_slot_.resize(scene.slot + 1, -1);
     std::int64_t& at = position_of_slot_[scene.slot];

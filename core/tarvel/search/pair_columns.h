@@ -36,7 +36,7 @@ std::int64_t time_ms_of(const scene_summary& summary);
 
 class pair_columns final : public pair_sink {
 public:
-    void open() override {}
+    void open(long long planned) override;
     std::optional<std::string> add(const pair_record& pair) override;
     std::size_t pending() const override { return 0; }
     std::optional<failure> commit() override { return std::nullopt; }

@@ -64,9 +64,10 @@ public:
                 fail(msg::detail_sensor_table, e.what());
             }
         }
-        sink_.open();
+        const long long planned = plan_.count();
+        sink_.open(planned);
         store_.start_pairs();
-        if (progress_ != nullptr) progress_->start([this] { return plan_.count(); });
+        if (progress_ != nullptr) progress_->start(planned);
         try {
             plan_.for_each([this](pair_ref p) { add(p); });
             while (!in_flight_.empty()) complete_one();

@@ -2,7 +2,6 @@
 // computed pair handed to the pair sink as one typed record.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,8 @@ std::vector<std::string> engine_option_words(const pair_options& options);
 class pair_progress {
 public:
     virtual ~pair_progress() = default;
-    // Called before the first pair; `count` counts the pairs planned.
-    virtual void start(const std::function<long long()>& count) = 0;
+    // Called before the first pair, with the number of pairs planned.
+    virtual void start(long long planned) = 0;
     virtual void step() = 0;
     virtual void clear() = 0;
 };

@@ -39,8 +39,9 @@ class pair_sink {
 public:
     virtual ~pair_sink() = default;
 
-    // Called once, before the first pair, after the tables the pairs need are read.
-    virtual void open() = 0;
+    // Called once, before the first pair, after the tables the pairs need are read;
+    // `planned` pairs are to come (fewer when the run ends early).
+    virtual void open(long long planned) = 0;
     // Takes one pair (pairs come in row order). An error message (whole line) when
     // it cannot be taken: the run ends with it.
     virtual std::optional<std::string> add(const pair_record& pair) = 0;
