@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tarvel/text/csv.h"
+#include "tarvel/text/leading_integer.h"
 #include "tarvel/text/line_reader.h"
 
 // The core's C stream owner and line readers, under the names the driver uses.
@@ -17,7 +18,7 @@ using tarvel::read_line;
 
 // White space as the C library sees it (blank, tab, line feed, carriage
 // return, vertical tab, form feed).
-bool is_space(char c);
+using tarvel::is_space;
 
 // Whether two texts are equal ignoring ASCII letter case.
 using tarvel::equals_ignore_case;
@@ -30,12 +31,10 @@ std::string next_token(std::string_view text, std::size_t& pos,
 // The first token of `text`, at most `width` characters.
 std::string first_token(std::string_view text, std::size_t width = std::string_view::npos);
 
-// The number at the start of `text`: leading white space, an optional sign and
-// the decimal digits that follow, up to the first other character; 0 when there
-// is no such number. A value beyond [lo, hi] reads as the nearer bound.
-long long leading_integer(std::string_view text, long long lo, long long hi);
-int leading_int(std::string_view text);
-long leading_long(std::string_view text);
+// The number at the start of `text` (the core's reader).
+using tarvel::leading_int;
+using tarvel::leading_integer;
+using tarvel::leading_long;
 
 // `text` right-aligned in at least `width` characters, padded with blanks.
 std::string right_aligned(std::string_view text, std::size_t width);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <optional>
 
+#include "tarvel/text/leading_integer.h"
+
 namespace tarvel {
 
 namespace {
@@ -11,26 +13,6 @@ constexpr long k_first_md = 101;
 constexpr long k_last_md = 1231;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A number as the driver's keys are read: blanks, a sign, digits (saturating at the
-// range of long), anything after them ignored; 0 when there are no digits.
-long leading_number(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && is_space(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    long value = 0;
-    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-        const int digit = text[pos] - '0';
-        if (negative) value = (value < (LONG_MIN + digit) / 10) ? LONG_MIN : value * 10 - digit;
-        else value = (value > (LONG_MAX - digit) / 10) ? LONG_MAX : value * 10 + digit;
-    }
-    return value;
-}
 
 // Exactly four digits.
 std::optional<long> four_digits(std::string_view text) {
@@ -53,8 +35,8 @@ season_reading parse_season(std::string_view text, season_syntax syntax) {
     const std::string_view second = has_dash ? text.substr(dash + 1) : std::string_view{};
     long start_md = 0, end_md = 0;
     if (syntax == season_syntax::term_key) {
-        start_md = leading_number(first);
-        end_md = has_dash ? leading_number(second) : k_last_md;
+        start_md = leading_long(first);
+        end_md = has_dash ? leading_long(second) : k_last_md;
         if (start_md < 0 || end_md < 0) {
             r.fault = season_fault::syntax;
             return r;
