@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/targets.h"
-#include "plot/result_table.h"
 #include "tarvel/io/detail_table.h"
+#include "tarvel/io/result_table.h"
 #include "tarvel/io/sensor_table.h"
 
 namespace {
@@ -28,17 +28,26 @@ bool printable(std::string_view s) {
 // scene ids and valid times, and no more rows than the text has lines.
 int result_table(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = as_text(data, size);
-    std::vector<plot::pair_row> rows;
-    const plot::read_status status = plot::parse_result_table(text, rows);
-    (void)status;
+    // The rows accepted up to the first fault.
+    std::vector<tarvel::result_row> rows;
+    tarvel::result_reader reader("fuzz");
+    try {
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::size_t eol = rest.find('\n');
+            tarvel::result_row row;
+            if (reader.next(rest.substr(0, eol), row)) rows.push_back(std::move(row));
+            rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
+        }
+    } catch (const tarvel::result_table_error&) {
+    }
     std::size_t lines = 1;
     for (const char c : text) lines += c == '\n';
     if (rows.size() > lines) __builtin_trap();
-    for (const plot::pair_row& r : rows) {
+    for (const tarvel::result_row& r : rows) {
         if (!std::isfinite(r.bpara_m) || !std::isfinite(r.bperp_m)) __builtin_trap();
         if (r.master.id.empty() || r.slave.id.empty()) __builtin_trap();
         if (!printable(r.master.id) || !printable(r.slave.id)) __builtin_trap();
-        for (const tarvel::obs_time* t : {&r.master.time, &r.slave.time})
+        for (const tarvel::obs_time* t : {&r.master_time, &r.slave_time})
             if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31 || t->hour > 23 || t->minute > 59 ||
                 t->second > 60)
                 __builtin_trap();

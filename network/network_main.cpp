@@ -4,16 +4,16 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <set>
-#include <system_error>
 
-#include "plot/export.h"
-#include "plot/messages.h"
 #include "network/network_messages.h"
 #include "plot/svg_plot.h"
-#include "plot/table_index.h"
-#include "plot/text.h"
+#include "tarvel/network/network_files.h"
 #include "tarvel/text/atomic_file.h"
+#include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
+#include "tarvel/tracks/messages.h"
+#include "tarvel/tracks/pair_export.h"
+#include "tarvel/tracks/table_index.h"
 
 // The project's version, set by the build for every program.
 #ifndef TARVEL_VERSION
@@ -44,137 +44,20 @@ std::vector<std::string> legend_of(const conditions& c, const std::optional<tarv
     return lines;
 }
 
-// The pair's coherence modelled anew from its figures: the spatial term from Bperp and
-// the critical baseline, the temporal term from Btemp.
-void remodel(plot::pair_row& r, const tarvel::coherence_model& model) {
-    if (!r.detail || !r.detail->sensor_figures) return;
-    tarvel::detail_row& d = *r.detail;
-    d.coherence = tarvel::spatial_coherence(d.bperp_m, d.critical_baseline_m) *
-                  tarvel::temporal_coherence(static_cast<double>(d.btemp_days), model);
-}
+}  // namespace
 
-std::string yyyymmdd(const tarvel::obs_time& t) { return format_text("%04d%02d%02d", t.year, t.month, t.day); }
-
-// The chosen pairs of every track: CSV and JSON streams with the export's columns, the
-// reason and the component.
-class network_tables {
-public:
-    network_tables(const std::string& dir, bool figures)
-        : figures_(figures), csv_path_((std::filesystem::path(dir) / "network.csv").string()),
-          json_path_((std::filesystem::path(dir) / "network.json").string()) {
-        names_ = plot::export_columns(figures);
-        names_.push_back("Reason");
-        names_.push_back("Component");
-        if (!csv_.open(csv_path_)) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
-        if (!json_.open(json_path_)) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
-        std::string header;
-        for (std::size_t i = 0; i < names_.size(); ++i) (header += i ? "," : "") += plot::csv_field(names_[i]);
-        csv_.write(header + "\n");
-        for (std::string& n : names_) n = plot::json_string(n);
-    }
-
-    void add(const plot::pair_row& row, const std::string& reason, std::size_t component) {
-        plot::export_cells(row, figures_, cells_);
-        cells_.push_back({reason, true});
-        cells_.push_back({std::to_string(component), false});
-        std::string csv, json = rows_ == 0 ? "[\n  {" : ",\n  {";
-        for (std::size_t i = 0; i < cells_.size(); ++i) {
-            if (i) {
-                csv += ',';
-                json += ", ";
-            }
-            csv += plot::csv_field(cells_[i].text);
-            json += names_[i] + ": ";
-            const auto& c = cells_[i];
-            json += c.is_string ? plot::json_string(c.text) : c.text.empty() ? std::string("null") : c.text;
-        }
-        csv_.write(csv + "\n");
-        json_.write(json + "}");
-        ++rows_;
-    }
-
-    void commit() {
-        json_.write(rows_ == 0 ? "[]\n" : "\n]\n");
-        if (!csv_.commit()) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
-        std::printf(netmsg::wrote_network, csv_path_.c_str());
-        if (!json_.commit()) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
-        std::printf(netmsg::wrote_network, json_path_.c_str());
-    }
-
-private:
-    bool figures_;
-    std::string csv_path_, json_path_;
-    tarvel::atomic_file csv_, json_;
-    std::vector<std::string> names_;
-    std::vector<plot::export_cell> cells_;
-    std::size_t rows_ = 0;
-};
-
-void run(const options& opt) {
-    namespace fs = std::filesystem;
-    const plot::table_index index = plot::index_table(opt.result_path, opt.detail_path);
-    if (index.rows == 0)
-        std::printf(msg::empty_table, opt.result_path.c_str());
-    else
-        std::printf(msg::read_pairs, index.rows, opt.result_path.c_str());
-
-    std::error_code ec;
-    fs::create_directories(opt.out_dir, ec);
-    if (ec || !fs::is_directory(opt.out_dir, ec))
-        throw plot::input_error(format_text(msg::cannot_create_dir, opt.out_dir.c_str()));
-    const fs::path out(opt.out_dir);
-
-    network_tables tables(opt.out_dir, index.detail_path.has_value());
+void run(const options& opt, message_sink& out) {
+    const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
+    const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
     const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
-    for (const plot::track_entry& entry : index.tracks) {
-        std::vector<plot::pair_row> rows = plot::load_track(index, entry);
-        if (opt.model)
-            for (plot::pair_row& r : rows) remodel(r, *opt.model);
-        const plot::track_model t = plot::model_of(index, entry, rows);
-        const track_network net = select_network(t, opt.cond);
-
-        if (opt.cond.connect && net.components_before > 1)
-            std::printf(netmsg::track_joined, t.name.c_str(), net.chosen, t.pairs.size(), net.joined,
-                        net.components_before, net.components);
-        else
-            std::printf(netmsg::track_chosen, t.name.c_str(), net.chosen, t.pairs.size(), net.components);
-        if (opt.cond.connect && net.components > 1) std::printf(netmsg::not_joined, t.name.c_str(), net.components);
-
-        // The chosen pairs' rows, in table order; the date list.
-        std::vector<const plot::pair_row*> chosen_rows;
-        std::vector<std::pair<unsigned, std::size_t>> row_info;  // reasons, component
-        std::set<std::string> dates;
-        for (std::size_t k = 0; k < t.pairs.size(); ++k) {
-            if (net.reasons[k] == 0) continue;
-            const plot::track_pair& p = t.pairs[k];
-            for (const plot::pair_row* r : p.rows) {
-                chosen_rows.push_back(r);
-                row_info.emplace_back(net.reasons[k], net.component[p.master]);
-            }
-            const tarvel::obs_time& a = t.scenes[p.master].time;
-            const tarvel::obs_time& b = t.scenes[p.slave].time;
-            const bool a_first = tarvel::earlier(a, b);
-            dates.insert(yyyymmdd(a_first ? a : b) + "," + yyyymmdd(a_first ? b : a));
-        }
-        std::vector<std::size_t> order(chosen_rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&chosen_rows](std::size_t a, std::size_t b) { return chosen_rows[a]->line < chosen_rows[b]->line; });
-        for (const std::size_t i : order)
-            tables.add(*chosen_rows[i], reason_text(row_info[i].first), row_info[i].second);
-
-        std::string list;
-        for (const std::string& d : dates) list += d + "\n";
-        const std::string list_path = (out / (t.name + "_network.txt")).string();
-        if (!tarvel::write_whole_file(list_path, list))
-            throw plot::input_error(format_text(msg::cannot_write, list_path.c_str()));
-
+    // Each track's plot, drawn after its files are written.
+    const auto draw = [&](const tarvel::tracks::track_model& t, const tarvel::network::track_network& net) {
         plot::network_view view;
         view.selected.resize(t.pairs.size());
         view.joining.resize(t.pairs.size());
         for (std::size_t k = 0; k < t.pairs.size(); ++k) {
             view.selected[k] = net.reasons[k] != 0;
-            view.joining[k] = (net.reasons[k] & joining) != 0;
+            view.joining[k] = (net.reasons[k] & tarvel::network::joining) != 0;
         }
         // Scenes in no chosen pair are drawn without a component colour.
         std::vector<bool> in_pair(t.scenes.size());
@@ -186,14 +69,16 @@ void run(const options& opt) {
         view.components = net.components;
         view.hide_unselected = opt.hide_unselected;
         view.legend = legend;
-        const std::string svg_path = (out / (t.name + "_network.svg")).string();
+        const std::string svg_path = (dir / (t.name + "_network.svg")).string();
         if (!tarvel::write_whole_file(svg_path, plot::render_svg(t, {}, &view)))
-            throw plot::input_error(format_text(msg::cannot_write, svg_path.c_str()));
-    }
-    tables.commit();
+            fail(tarvel::tracks::msg::cannot_write, svg_path.c_str());
+    };
+    tarvel::network::write_network(index, {opt.cond, opt.model}, dir, out, draw);
 }
 
-bool read_number(const std::string& text, double& v) { return plot::parse_finite(plot::trim(text), v); }
+namespace {
+
+bool read_number(const std::string& text, double& v) { return tarvel::read_field_decimal(tarvel::trim(text), v); }
 
 // "G0,GINF,TAU" as a usable model; empty on success, otherwise what is wrong.
 std::string parse_model(const std::string& text, tarvel::coherence_model& m) {
@@ -248,7 +133,7 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 figure_option = figure_option != nullptr ? figure_option : "--coherence-model";
             } else if (a == "--season") {
                 season_window w;
-                const std::string why = parse_season(v, w);
+                const std::string why = tarvel::network::parse_season(v, w);
                 if (!why.empty()) return bad(why.c_str());
                 opt.cond.seasons.push_back(w);
             } else if (a == "--nearest") {
@@ -294,20 +179,21 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
 
 int network_main(int argc, char** argv) {
     using namespace network;
+    file_sink out(stdout);
     options opt;
     std::string problem;
     switch (parse_args(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), opt, problem)) {
-        case args_status::help: std::fputs(netmsg::usage, stdout); return 0;
-        case args_status::version: std::printf(netmsg::version, TARVEL_VERSION); return 0;
-        case args_status::error: std::fputs(problem.c_str(), stdout); return 1;
+        case args_status::help: out.write(netmsg::usage); return 0;
+        case args_status::version: say(out, netmsg::version, TARVEL_VERSION); return 0;
+        case args_status::error: out.write(problem); return 1;
         case args_status::run: break;
     }
     try {
-        run(opt);
-    } catch (const plot::input_error& e) {
-        std::fflush(stdout);
-        std::fputs(e.what(), stdout);
-        return 1;
+        run(opt, out);
+    } catch (const driver_error& e) {
+        out.flush();
+        out.write(e.what());
+        return e.status();
     }
     return 0;
 }

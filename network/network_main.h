@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/support/report.h"
 #include "tarvel/figures/pair_figures.h"
-#include "network/selection.h"
+#include "tarvel/network/selection.h"
 
 namespace network {
+
+using tarvel::network::conditions;
+using tarvel::season_window;
 
 struct options {
     conditions cond;
@@ -28,6 +32,10 @@ enum class args_status { run, help, version, error };
 // Reads the arguments after the program name; on error `problem` holds the one line
 // to print.
 args_status parse_args(const std::vector<std::string>& args, options& opt, std::string& problem);
+
+// The network of the table `opt` names, its files and plots written, what is done said
+// on `out`. Throws driver_error.
+void run(const options& opt, message_sink& out);
 
 }  // namespace network
 

@@ -1,4 +1,6 @@
-// Every message text of the network selection program.
+// The message texts of the network selection program of its own (those of choosing
+// and writing the network are tarvel/network/messages.h, of reading the tables
+// tarvel/tracks/messages.h).
 #pragma once
 
 namespace netmsg {
@@ -40,13 +42,6 @@ inline constexpr char expect_coherence[] = "a number from 0 to 1 expected";
 inline constexpr char expect_count[] = "a whole number of at least 1 expected";
 inline constexpr char expect_tolerance[] = "a number of days from 0 to 182 expected";
 inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
-
-inline constexpr char track_chosen[] = "MESSAGE : track %s : %zu of %zu pairs chosen, %zu components\n";
-inline constexpr char track_joined[] =
-    "MESSAGE : track %s : %zu of %zu pairs chosen, %zu of them added to join %zu components, %zu components\n";
-inline constexpr char not_joined[] =
-    "WARNING : track %s : %zu components stay apart (no pair of the table joins them)\n";
-inline constexpr char wrote_network[] = "MESSAGE : network '%s'\n";
 
 // Legend lines of the network plot.
 inline constexpr char legend_max_days[] = "Max temporal baseline: %s days";

@@ -1,4 +1,5 @@
-// Every message text of the baseline plot and export program.
+// The message texts of the baseline plot and export program of its own (those of
+// reading the tables and writing the exports are tarvel/tracks/messages.h).
 #pragma once
 
 namespace msg {
@@ -19,46 +20,11 @@ inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
 inline constexpr char bad_limit[] = "ERROR : invalid value '%s' for %s (a number of at least 0 expected)\n";
 inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
 
-// Reading the result table. The first line names the file and the line; the rest
-// are the details that follow it.
-inline constexpr char cannot_open[] = "ERROR : cannot open result file '%s'\n";
-inline constexpr char not_a_table[] = "ERROR : '%s' line %zu: not a result table: %s\n";
-inline constexpr char header_expected[] =
-    "the header row with the thirty column titles is expected";
-inline constexpr char header_title[] = "column %zu of the header is '%s', '%s' expected";
-inline constexpr char field_count[] = "%zu fields found, 30 expected";
-inline constexpr char line_too_long[] = "the line is longer than %zu characters";
-inline constexpr char not_an_integer[] = "column %zu (%s): '%s' is not an integer";
-inline constexpr char not_a_number[] = "column %zu (%s): '%s' is not a finite number";
-inline constexpr char not_a_time[] =
-    "column %zu (%s): '%s' is not a time DD/MM/YYYY_hh:mm:ss.fff";
-inline constexpr char empty_text[] = "column %zu (%s) is empty";
-inline constexpr char bad_text[] = "column %zu (%s): '%s' holds a character that is not printable ASCII";
-inline constexpr char time_conflict[] =
-    "scene %s is dated %s here but %s on line %zu";
-
 // Progress and results.
-inline constexpr char read_pairs[] = "MESSAGE : %zu pairs read from '%s'\n";
-inline constexpr char empty_table[] = "MESSAGE : the result table '%s' holds no pairs\n";
 inline constexpr char wrote_plot[] =
     "MESSAGE : plot '%s' : %zu scenes, %zu of %zu pairs shown\n";
-inline constexpr char wrote_export[] = "MESSAGE : export '%s'\n";
 inline constexpr char left_out[] =
     "WARNING : track %s : %zu scenes not joined to the reference scene %s are left out of the plot\n";
-inline constexpr char cannot_create_dir[] = "ERROR : cannot create output directory '%s'\n";
-inline constexpr char cannot_write[] = "ERROR : cannot write file '%s'\n";
-
-// The detail table read with the result table.
-inline constexpr char cannot_open_detail[] = "ERROR : cannot open detail table '%s'\n";
-inline constexpr char cannot_read_detail[] = "ERROR : cannot read detail table '%s'\n";
-inline constexpr char not_a_detail_table[] = "ERROR : '%s' line %zu: not a detail table: %s\n";
-inline constexpr char detail_ends[] =
-    "ERROR : detail table '%s' ends before the pair on line %zu of the result table '%s'\n";
-inline constexpr char detail_mismatch[] =
-    "ERROR : detail table '%s' line %zu does not match the result table '%s' line %zu: %s\n";
-inline constexpr char detail_extra_row[] =
-    "ERROR : detail table '%s' line %zu: a row beyond the last pair of the result table '%s'\n";
-inline constexpr char table_changed[] = "ERROR : '%s' changed while it was read\n";
 
 // Texts inside the plot.
 inline constexpr char plot_title[] = "Track: path %d, %s, frame %d";

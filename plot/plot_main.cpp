@@ -2,73 +2,49 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
-#include "plot/export.h"
+#include "driver/support/report.h"
 #include "plot/messages.h"
-#include "plot/result_table.h"
 #include "plot/svg_plot.h"
-#include "plot/table_index.h"
-#include "plot/text.h"
 #include "tarvel/text/atomic_file.h"
+#include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
+#include "tarvel/tracks/messages.h"
+#include "tarvel/tracks/pair_export.h"
+#include "tarvel/tracks/table_index.h"
 
 namespace plot {
+
+using tarvel::format_text;
 
 namespace {
 
 bool parse_limit(const std::string& text, double& value) {
-    return parse_finite(trim(text), value) && value >= 0;
-}
-
-int fail_usage(const std::string& problem) {
-    std::fputs(problem.c_str(), stdout);
-    std::fputs(msg::usage, stdout);
-    return 1;
+    return tarvel::read_field_decimal(tarvel::trim(text), value) && value >= 0;
 }
 
 // The plots, one per track, each read and drawn on its own.
-void write_plots(const table_index& index, const std::filesystem::path& out, const plot_limits& limits) {
-    for (const track_entry& entry : index.tracks) {
-        const std::vector<pair_row> rows = load_track(index, entry);
-        const track_model t = model_of(index, entry, rows);
-        if (t.unplaced > 0)
-            std::printf(msg::left_out, t.name.c_str(), t.unplaced, t.scenes[t.reference].id.c_str());
+void write_plots(const tarvel::tracks::table_index& index, const std::filesystem::path& out, const plot_limits& limits,
+                 message_sink& messages) {
+    for (const tarvel::tracks::track_entry& entry : index.tracks) {
+        const std::vector<pair_row> rows = tarvel::tracks::load_track(index, entry);
+        const track_model t = tarvel::tracks::model_of(index, entry, rows);
+        if (t.unplaced > 0) say(messages, msg::left_out, t.name.c_str(), t.unplaced, t.scenes[t.reference].id.c_str());
         const std::string path = (out / (t.name + ".svg")).string();
-        if (!tarvel::write_whole_file(path, render_svg(t, limits))) throw input_error(format_text(msg::cannot_write, path.c_str()));
-        std::printf(msg::wrote_plot, path.c_str(), t.scenes.size() - t.unplaced, shown_pair_count(t, limits),
-                    t.pairs.size());
+        if (!tarvel::write_whole_file(path, render_svg(t, limits))) fail(tarvel::tracks::msg::cannot_write, path.c_str());
+        say(messages, msg::wrote_plot, path.c_str(), t.scenes.size() - t.unplaced, shown_pair_count(t, limits),
+            t.pairs.size());
     }
 }
 
-// The CSV and JSON exports, streamed from the table.
-void write_exports(const table_index& index, const std::filesystem::path& out) {
-    const std::string csv_path = (out / k_csv_name).string(), json_path = (out / k_json_name).string();
-    tarvel::atomic_file csv, json;
-    if (!csv.open(csv_path)) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
-    if (!json.open(json_path)) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
-    export_writer writer(index.detail_path.has_value());
-    std::string csv_text = writer.csv_header(), json_text;
-    for_each_row(index, [&](const pair_row& row) {
-        writer.add(row, csv_text, json_text);
-        if (csv_text.size() > (1u << 16)) {
-            csv.write(csv_text);
-            csv_text.clear();
-        }
-        if (json_text.size() > (1u << 16)) {
-            json.write(json_text);
-            json_text.clear();
-        }
-    });
-    writer.finish(json_text);
-    csv.write(csv_text);
-    json.write(json_text);
-    if (!csv.commit()) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
-    std::printf(msg::wrote_export, csv_path.c_str());
-    if (!json.commit()) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
-    std::printf(msg::wrote_export, json_path.c_str());
-}
-
 }  // namespace
+
+void run(const options& opt, message_sink& out) {
+    const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
+    const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
+    write_plots(index, dir, opt.limits, out);
+    tarvel::tracks::write_pair_exports(index, dir, out);
+}
 
 args_status parse_args(const std::vector<std::string>& args, options& opt, std::string& problem) {
     bool have_file = false;
@@ -122,37 +98,27 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
 
 int plot_main(int argc, char** argv) {
     using namespace plot;
-    namespace fs = std::filesystem;
-
+    file_sink out(stdout);
     options opt;
     std::string problem;
     switch (parse_args(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), opt, problem)) {
         case args_status::help:
-            std::fputs(msg::usage, stdout);
-            std::fputs(msg::help, stdout);
+            out.write(msg::usage);
+            out.write(msg::help);
             return 0;
-        case args_status::version: std::printf(msg::version, TARVEL_VERSION); return 0;
-        case args_status::error: return fail_usage(problem);
+        case args_status::version: say(out, msg::version, TARVEL_VERSION); return 0;
+        case args_status::error:
+            out.write(problem);
+            out.write(msg::usage);
+            return 1;
         case args_status::run: break;
     }
-
     try {
-        const table_index index = index_table(opt.result_path, opt.detail_path);
-        if (index.rows == 0)
-            std::printf(msg::empty_table, opt.result_path.c_str());
-        else
-            std::printf(msg::read_pairs, index.rows, opt.result_path.c_str());
-
-        std::error_code ec;
-        fs::create_directories(opt.out_dir, ec);
-        if (ec || !fs::is_directory(opt.out_dir, ec)) throw input_error(format_text(msg::cannot_create_dir, opt.out_dir.c_str()));
-        const fs::path out(opt.out_dir);
-        write_plots(index, out, opt.limits);
-        write_exports(index, out);
-    } catch (const input_error& e) {
-        std::fflush(stdout);
-        std::fputs(e.what(), stdout);
-        return 1;
+        run(opt, out);
+    } catch (const driver_error& e) {
+        out.flush();
+        out.write(e.what());
+        return e.status();
     }
     return 0;
 }

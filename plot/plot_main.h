@@ -10,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "plot/track_model.h"
+#include "driver/support/report.h"
+#include "tarvel/tracks/track_model.h"
 
 namespace plot {
 
 inline constexpr char k_default_result[] = "./result.txt";
 inline constexpr char k_default_out[] = ".";
-inline constexpr char k_csv_name[] = "pairs.csv";
-inline constexpr char k_json_name[] = "pairs.json";
 
 struct options {
-    plot_limits limits;
+    tarvel::tracks::plot_limits limits;
     std::string out_dir = k_default_out;
     std::string result_path = k_default_result;
     std::optional<std::string> detail_path;
@@ -31,6 +30,10 @@ enum class args_status { run, help, version, error };
 // Reads the arguments after the program name; on error `problem` holds the message
 // line to print before the usage text.
 args_status parse_args(const std::vector<std::string>& args, options& opt, std::string& problem);
+
+// The plots and the exports of the table `opt` names, what is done said on `out`.
+// Throws driver_error.
+void run(const options& opt, message_sink& out);
 
 }  // namespace plot
 

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "plot/messages.h"
-#include "plot/text.h"
+#include "tarvel/text/format.h"
 
 namespace plot {
+
+using tarvel::format_text;
 
 namespace {
 

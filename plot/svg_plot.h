@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "plot/track_model.h"
+#include "tarvel/tracks/track_model.h"
 
 namespace plot {
+
+// The track model of the core, under the names the program uses.
+using tarvel::tracks::pair_row;
+using tarvel::tracks::plot_limits;
+using tarvel::tracks::scene_node;
+using tarvel::tracks::track_model;
+using tarvel::tracks::track_pair;
 
 // Pairs drawn: both scenes placed and the pair within the limits.
 std::size_t shown_pair_count(const track_model& track, const plot_limits& limits);

@@ -1,5 +1,6 @@
-// Bindings of network/selection.h: the network selection over pairs given column by
-// column, track by track as Tarvel_network selects.
+// Bindings of tarvel/network/selection.h: the network selection over pairs given column
+// by column, track by track as Tarvel_network selects, with its messages kept as the
+// search's are.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "network/selection.h"
-#include "tarvel/time/civil_time.h"
-#include "plot/track_model.h"
+#include "driver/support/report.h"
 #include "python/bindings.h"
+#include "tarvel/network/selection.h"
+#include "tarvel/time/civil_time.h"
+#include "tarvel/tracks/track_model.h"
 
 namespace py = pybind11;
 
@@ -39,10 +41,10 @@ tarvel::obs_time time_of(std::int64_t ms) {
     return t;
 }
 
-// Per pair the reason bits (0: not chosen) and the component in its track (-1: not
-// chosen). Times in ms from 1970-01-01; seasons as "MMDD-MMDD" texts (a bad one
-// raises ValueError).
-py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
+// A dict: per pair the reason bits (0: not chosen) and the component in its track (-1:
+// not chosen), and the messages of every track's choice. Times in ms from 1970-01-01;
+// seasons as "MMDD-MMDD" texts (a bad one raises ValueError).
+py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
                          const std::vector<std::string>& direction, const std::vector<std::string>& master_id,
                          const std::vector<std::int64_t>& master_time, const std::vector<std::string>& slave_id,
                          const std::vector<std::int64_t>& slave_time, const std::vector<double>& bpara,
@@ -52,7 +54,7 @@ py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rs
                          std::optional<double> max_ratio, std::optional<double> min_coherence,
                          const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
                          std::optional<double> bridges, bool connect) {
-    network::conditions c;
+    tarvel::network::conditions c;
     c.max_days = max_days;
     c.max_bperp_m = max_bperp;
     c.max_ratio = max_ratio;
@@ -61,15 +63,15 @@ py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rs
     c.bridge_tolerance = bridges;
     c.connect = connect;
     for (const std::string& text : seasons) {
-        network::season_window w;
-        const std::string why = network::parse_season(text, w);
+        tarvel::season_window w;
+        const std::string why = tarvel::network::parse_season(text, w);
         if (!why.empty()) throw py::value_error("season '" + text + "': " + why);
         c.seasons.push_back(w);
     }
     const std::size_t n = no.size();
-    std::vector<plot::pair_row> rows(n);
+    std::vector<tarvel::tracks::pair_row> rows(n);
     for (std::size_t i = 0; i < n; ++i) {
-        plot::pair_row& r = rows[i];
+        tarvel::tracks::pair_row& r = rows[i];
         r.line = i + 2;
         r.no = static_cast<int>(no[i]);
         r.rsp = rsp.at(i);
@@ -79,8 +81,8 @@ py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rs
         r.bperp_m = bperp.at(i);
         r.master.id = master_id.at(i);
         r.slave.id = slave_id.at(i);
-        r.master.time = time_of(master_time.at(i));
-        r.slave.time = time_of(slave_time.at(i));
+        r.master_time = time_of(master_time.at(i));
+        r.slave_time = time_of(slave_time.at(i));
         if (!std::isnan(critical_baseline.at(i)) && !std::isnan(ratio.at(i)) && !std::isnan(coherence.at(i))) {
             tarvel::detail_row d;
             d.no = no[i];
@@ -95,13 +97,14 @@ py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rs
         }
     }
     std::vector<long> reasons(n, 0), component(n, -1);
+    string_sink sink;
     {
         py::gil_scoped_release unlocked;
-        for (const plot::track_model& t : plot::build_tracks(rows)) {
-            const network::track_network net = network::select_network(t, c);
+        for (const tarvel::tracks::track_model& t : tarvel::tracks::build_tracks(rows)) {
+            const tarvel::network::track_network net = tarvel::network::choose_track(t, c, sink);
             for (std::size_t k = 0; k < t.pairs.size(); ++k) {
                 if (net.reasons[k] == 0) continue;
-                for (const plot::pair_row* r : t.pairs[k].rows) {
+                for (const tarvel::tracks::pair_row* r : t.pairs[k].rows) {
                     const auto i = static_cast<std::size_t>(r - rows.data());
                     reasons[i] = net.reasons[k];
                     component[i] = static_cast<long>(net.component[t.pairs[k].master]);
@@ -109,15 +112,19 @@ py::tuple select_network(const std::vector<long>& no, const std::vector<int>& rs
             }
         }
     }
-    return py::make_tuple(py::array_t<long>(static_cast<py::ssize_t>(n), reasons.data()),
-                          py::array_t<long>(static_cast<py::ssize_t>(n), component.data()));
+    py::dict d;
+    d["reasons"] = py::array_t<long>(static_cast<py::ssize_t>(n), reasons.data());
+    d["component"] = py::array_t<long>(static_cast<py::ssize_t>(n), component.data());
+    d["messages"] = sink.text();
+    return d;
 }
 
 }  // namespace
 
 void add_binding_network_selection(py::module_& m) {
-    m.def("select_network", &select_network, "The network selection over pairs given column by column.");
-    m.def("reason_text", &network::reason_text, py::arg("reasons"), "The reason bits as text.");
+    m.def("select_network", &select_network,
+          "The network selection over pairs given column by column: a dict of reasons, components and messages.");
+    m.def("reason_text", &tarvel::network::reason_text, py::arg("reasons"), "The reason bits as text.");
 }
 
 }  // namespace tarvel_python

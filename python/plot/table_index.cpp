@@ -1,5 +1,6 @@
-// Bindings of plot/table_index.h: a result table (and its detail table) read with the
-// plot program's reader and checks, as NumPy columns.
+// Bindings of tarvel/tracks/table_index.h: a result table (and its detail table) read
+// with the core's reader and the checks of Tarvel_plot, as NumPy columns; its messages
+// kept as the search's are.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tarvel/time/civil_time.h"
-#include "plot/table_index.h"
+#include "driver/support/report.h"
 #include "python/bindings.h"
+#include "tarvel/time/civil_time.h"
+#include "tarvel/tracks/table_index.h"
 
 namespace py = pybind11;
 
@@ -26,16 +28,19 @@ std::int64_t ms_of(const tarvel::obs_time& t) {
 }
 
 // The columns of the table in table order: times in ms from 1970-01-01, figures NaN
-// without a detail table. Raises TarvelError with the plot program's message.
+// without a detail table, and the messages of the read. Raises TarvelError with the
+// plot program's message and the messages before it.
 py::dict read_result_table(const std::string& path, const std::string& detail) {
-    std::vector<plot::pair_row> rows;
+    using tarvel::tracks::pair_row;
+    std::vector<pair_row> rows;
+    string_sink sink;
     try {
         py::gil_scoped_release unlocked;
-        const plot::table_index index =
-            plot::index_table(path, detail.empty() ? std::nullopt : std::optional<std::string>(detail));
-        plot::for_each_row(index, [&rows](const plot::pair_row& r) { rows.push_back(r); });
-    } catch (const plot::input_error& e) {
-        throw failure(e.what(), 1, std::string());
+        const tarvel::tracks::table_index index = tarvel::tracks::open_table(
+            path, detail.empty() ? std::nullopt : std::optional<std::string>(detail), sink);
+        tarvel::tracks::for_each_row(index, [&rows](const pair_row& r) { rows.push_back(r); });
+    } catch (const driver_error& e) {
+        throw failure(e.what(), e.status(), sink.text());
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::size_t n = rows.size();
@@ -47,38 +52,38 @@ py::dict read_result_table(const std::string& path, const std::string& detail) {
     py::list direction, master_id, master_orb, master_mode, master_pol, master_scan, master_burst, master_yaw,
         slave_id, slave_orb, slave_mode, slave_pol, slave_scan, slave_burst, slave_yaw;
     for (std::size_t i = 0; i < n; ++i) {
-        const plot::pair_row& r = rows[i];
+        const pair_row& r = rows[i];
         no[i] = r.no;
         rsp[i] = r.rsp;
         frame[i] = r.frame;
         direction.append(r.direction);
-        master_time[i] = ms_of(r.master.time);
-        slave_time[i] = ms_of(r.slave.time);
+        master_time[i] = ms_of(r.master_time);
+        slave_time[i] = ms_of(r.slave_time);
         bpara[i] = r.bpara_m;
         bperp[i] = r.bperp_m;
         master_id.append(r.master.id);
-        master_lat[i] = r.master.lat;
-        master_lon[i] = r.master.lon;
-        master_orb.append(r.master.orb);
-        master_tbl[i] = r.master.tbl;
+        master_lat[i] = r.master.lat_deg;
+        master_lon[i] = r.master.lon_deg;
+        master_orb.append(r.master.orbit);
+        master_tbl[i] = r.master.tblno;
         master_mode.append(r.master.mode);
         master_pol.append(r.master.pol);
-        master_nadir[i] = r.master.nadir;
+        master_nadir[i] = r.master.nadir_deg;
         master_scan.append(r.master.scan);
-        master_burst.append(r.master.burst);
+        master_burst.append(r.master.rate);
         master_yaw.append(r.master.yaw);
         slave_id.append(r.slave.id);
-        slave_lat[i] = r.slave.lat;
-        slave_lon[i] = r.slave.lon;
-        slave_orb.append(r.slave.orb);
-        slave_tbl[i] = r.slave.tbl;
+        slave_lat[i] = r.slave.lat_deg;
+        slave_lon[i] = r.slave.lon_deg;
+        slave_orb.append(r.slave.orbit);
+        slave_tbl[i] = r.slave.tblno;
         slave_mode.append(r.slave.mode);
         slave_pol.append(r.slave.pol);
-        slave_nadir[i] = r.slave.nadir;
+        slave_nadir[i] = r.slave.nadir_deg;
         slave_scan.append(r.slave.scan);
-        slave_burst.append(r.slave.burst);
+        slave_burst.append(r.slave.rate);
         slave_yaw.append(r.slave.yaw);
-        btemp[i] = plot::temporal_baseline_days(r);
+        btemp[i] = tarvel::tracks::temporal_baseline_days(r);
         if (r.detail) {
             const tarvel::detail_row& f = *r.detail;
             const double values[] = {f.slant_range_m, f.look_deg, f.incidence_deg, f.wavelength_m,
@@ -92,6 +97,7 @@ py::dict read_result_table(const std::string& path, const std::string& detail) {
         return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
     };
     py::dict d;
+    d["messages"] = sink.text();
     d["no"] = column(no);
     d["rsp"] = column(rsp);
     d["frame"] = column(frame);
@@ -133,7 +139,7 @@ py::dict read_result_table(const std::string& path, const std::string& detail) {
 
 void add_binding_table_index(py::module_& m) {
     m.def("read_result_table", &read_result_table, py::arg("path"), py::arg("detail"),
-          "A result table (and detail table, or '') with the plot program's reader: a dict of columns.");
+          "A result table (and detail table, or '') with the core's reader: a dict of columns and messages.");
 }
 
 }  // namespace tarvel_python

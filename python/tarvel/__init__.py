@@ -449,7 +449,8 @@ def read_catalogue(directory: Union[str, os.PathLike]) -> np.ndarray:
 def read_result_table(path: Union[str, os.PathLike],
                       detail: Optional[Union[str, os.PathLike]] = None) -> np.ndarray:
     """A result table written by ``Tarvel`` (and its detail table), read with the reader
-    and the checks of ``Tarvel_plot``.
+    and the checks of ``Tarvel_plot``. The count of pairs read is logged as a ``MESSAGE``
+    line, as ``Tarvel_plot`` prints it.
 
     Returns
     -------
@@ -503,6 +504,9 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     bridges of 365 plus or minus this many days; ``connect`` adds the fewest pairs that
     join the components of each track (shortest in time, then in baseline).
 
+    What is chosen on each track is logged as ``Tarvel_network``'s ``MESSAGE`` lines;
+    components that ``connect`` cannot join are issued as a ``TarvelWarning``.
+
     Returns
     -------
     numpy.ndarray
@@ -542,7 +546,8 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         if np.isnat(values).any():
             raise ValueError(f"pair {int(np.argmax(np.isnat(values)))}: time 'NaT' is not a time")
         times[name] = values.astype(np.int64).tolist()
-    reasons, component = _tarvel.select_network(
+    answer = _call(
+        _tarvel.select_network,
         pairs["no"].tolist(), pairs["rsp"].tolist(), pairs["frame"].tolist(), pairs["direction"].tolist(),
         pairs["master_id"].tolist(), times["master_time"], pairs["slave_id"].tolist(), times["slave_time"],
         pairs["bpara"].tolist(), pairs["bperp"].tolist(), pairs["critical_baseline"].tolist(),
@@ -550,6 +555,7 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         _limit(max_days, "max_days"), _limit(max_bperp, "max_bperp"), _limit(max_ratio, "max_ratio"),
         _limit(min_coherence, "min_coherence"), list(seasons), _limit(nearest, "nearest", integer=True),
         _limit(bridges, "bridges"), connect)
+    reasons, component = answer["reasons"], answer["component"]
     chosen = reasons != 0
     texts = [_tarvel.reason_text(int(r)) for r in reasons[chosen]]
     dtype = pairs.dtype.descr + [("reason", f"U{max([1] + [len(t) for t in texts])}"), ("component", np.int64)]

@@ -10,7 +10,7 @@
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/plot/svg_parse.h"
-#include "tests/plot/table_text.h"
+#include "tests/support/table_text.h"
 
 namespace {
 

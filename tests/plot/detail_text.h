@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tarvel/io/detail_table.h"
-#include "plot/result_table.h"
-#include "plot/track_model.h"
+#include "tarvel/io/result_table.h"
+#include "tarvel/tracks/track_model.h"
 
 namespace detailtext {
 
@@ -15,12 +15,11 @@ namespace detailtext {
 // look angle 34.3, incidence 38.5 degrees, the fine beam mode's wavelength and bandwidth
 // and the L-band coherence defaults.
 inline std::vector<tarvel::detail_row> rows_for(const std::string& result_text) {
-    std::vector<plot::pair_row> rows;
-    plot::parse_result_table(result_text, rows);
+    const std::vector<tarvel::result_row> rows = tarvel::read_result_table(result_text, "result.txt");
     const tarvel::sensor_entry fbs{"FBS", "L", 0.2360571, 28e6, "test"};
     std::vector<tarvel::detail_row> out;
     for (const auto& r : rows)
-        out.push_back(tarvel::make_detail_row(r.no, r.master.id, r.slave.id, plot::temporal_baseline_days(r),
+        out.push_back(tarvel::make_detail_row(r.no, r.master.id, r.slave.id, tarvel::tracks::temporal_baseline_days(r),
                                               r.bpara_m, r.bperp_m, 850000.0 + 1000.0 * r.no, 34.3, 38.5, fbs,
                                               *tarvel::default_coherence("L")));
     return out;

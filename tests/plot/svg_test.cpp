@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
-#include "plot/result_table.h"
-#include "tests/plot/svg_parse.h"
 #include "plot/svg_plot.h"
-#include "tests/plot/table_text.h"
-#include "plot/track_model.h"
+#include "tarvel/io/result_table.h"
+#include "tarvel/tracks/track_model.h"
+#include "tests/plot/svg_parse.h"
+#include "tests/support/files.h"
+#include "tests/support/table_text.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ using plot::track_model;
 
 std::vector<plot::pair_row> read_text(const std::string& text) {
     std::vector<plot::pair_row> rows;
-    const auto st = plot::parse_result_table(text, rows);
-    EXPECT_TRUE(st.ok) << st.detail;
+    for (const tarvel::result_row& r : tarvel::read_result_table(text, "result.txt")) rows.push_back({r, {}});
     return rows;
 }
 
@@ -27,7 +26,7 @@ struct svg_of_sample : testing::Test {
     // Track 57/A/680 of the fixture: four scenes, six pairs of 46, 92 or 138 days with
     // perpendicular baselines 351.58, 419.16, 769.79, 1207.85, 857.32, 1626.30 m.
     std::vector<plot::pair_row> rows = read_text(testsupport::slurp(PLOT_DATA_DIR "/sample_result.txt"));
-    std::vector<track_model> tracks = plot::build_tracks(rows);
+    std::vector<track_model> tracks = tarvel::tracks::build_tracks(rows);
     const track_model& track() const { return tracks.at(0); }
 };
 
@@ -104,7 +103,7 @@ TEST(SvgPlot, LooseScenesAndSpecialCharacters) {
     const auto rows = read_text(tabletext::k_header +
                                 row({1, "B<&>", "2020-02-16", "A\"'", "2020-01-01", 10.0, 7, "<&>", 1}) +
                                 row({2, "E", "2020-03-03", "D", "2020-01-17", 5.0, 7, "<&>", 1}));
-    const auto tracks = plot::build_tracks(rows);
+    const auto tracks = tarvel::tracks::build_tracks(rows);
     ASSERT_EQ(tracks.size(), 1u);
     const std::string svg = plot::render_svg(tracks[0], {});
     const auto doc = testsvg::parse(svg);

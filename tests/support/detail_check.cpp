@@ -1,43 +1,15 @@
 #include "tests/support/detail_check.h"
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <string_view>
-#include <vector>
 
 #include "tarvel/io/detail_table.h"
+#include "tarvel/io/result_table.h"
 #include "tarvel/text/csv.h"
 
 namespace testsupport {
 
-namespace {
-
 using tarvel::trim;
-
-bool read_long(std::string_view t, long& v) {
-    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    return !t.empty() && ec == std::errc() && p == t.data() + t.size();
-}
-
-bool read_double(std::string_view t, double& v) {
-    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
-    return !t.empty() && ec == std::errc() && p == t.data() + t.size() && std::isfinite(v);
-}
-
-// Reads No (column 1), Bpara and Bperp (7, 8) and the scene ids (9, 20) of a result
-// table data line; false when the line does not have thirty fields or they cannot be
-// read.
-bool parse_result_key(std::string_view line, tarvel::result_key& key) {
-    const std::vector<std::string_view> f = tarvel::split_trimmed(line);
-    if (f.size() != 30) return false;
-    key.master_id = std::string(trim(f[8]));
-    key.slave_id = std::string(trim(f[19]));
-    return read_long(trim(f[0]), key.no) && read_double(trim(f[6]), key.bpara_m) &&
-           read_double(trim(f[7]), key.bperp_m) && !key.master_id.empty() && !key.slave_id.empty();
-}
-
-}  // namespace
 
 std::string check_detail_table(const std::string& detail_path, const std::string& result_path) {
     std::ifstream detail(detail_path, std::ios::binary), result(result_path, std::ios::binary);
@@ -69,9 +41,9 @@ std::string check_detail_table(const std::string& detail_path, const std::string
         if (!more_result) return at(d_no, "a row beyond the result table's last pair");
         tarvel::detail_row d;
         if (std::string why = tarvel::parse_detail_row(d_line, d); !why.empty()) return at(d_no, why);
-        tarvel::result_key k;
-        if (!parse_result_key(r_line, k))
-            return "'" + result_path + "' line " + std::to_string(r_no) + ": not a result table row";
+        tarvel::result_row k;
+        if (std::string why = tarvel::parse_result_row(r_line, r_no, k); !why.empty())
+            return "'" + result_path + "' line " + std::to_string(r_no) + ": not a result table row: " + why;
         if (std::string why = tarvel::detail_mismatch(d, k); !why.empty())
             return at(d_no, why + " (line " + std::to_string(r_no) + ")");
     }

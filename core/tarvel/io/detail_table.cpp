@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
+
 namespace tarvel {
 
 const std::array<const char*, k_detail_columns> k_detail_titles = {
@@ -19,36 +22,9 @@ namespace {
 enum : std::size_t { D_NO, D_MASTER, D_SLAVE, D_BTEMP, D_BPARA, D_BPERP, D_RANGE, D_LOOK, D_INC,
                      D_WAVE, D_BAND, D_HA, D_BC, D_RATIO, D_COH };
 
-std::string_view trim(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
-    return t;
-}
-
 std::string_view without_cr(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
-}
-
-// The fields between commas, untrimmed.
-std::vector<std::string_view> split(std::string_view line) {
-    std::vector<std::string_view> f;
-    for (;;) {
-        const std::size_t comma = line.find(',');
-        f.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos) return f;
-        line.remove_prefix(comma + 1);
-    }
-}
-
-bool read_long(std::string_view t, long& v) {
-    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    return !t.empty() && ec == std::errc() && p == t.data() + t.size();
-}
-
-bool read_double(std::string_view t, double& v) {
-    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
-    return !t.empty() && ec == std::errc() && p == t.data() + t.size() && std::isfinite(v);
 }
 
 bool id_fits_csv(const std::string& id) {
@@ -166,23 +142,24 @@ std::string check_detail_header(std::string_view line) {
 }
 
 std::string parse_detail_row(std::string_view line, detail_row& r) {
-    const std::vector<std::string_view> f = split(without_cr(line));
+    std::vector<std::string_view> f;
+    split_fields(without_cr(line), f);
     if (f.size() != k_detail_columns)
         return std::to_string(f.size()) + " fields found, " + std::to_string(k_detail_columns) + " expected";
     const auto bad = [&f](std::size_t i, const char* what) {
         return "column " + std::to_string(i + 1) + " (" + k_detail_titles[i] + "): '" + printable(f[i]) + "' is not " +
                what;
     };
-    if (!read_long(f[D_NO], r.no)) return bad(D_NO, "an integer");
+    if (!read_field_integer(f[D_NO], r.no)) return bad(D_NO, "an integer");
     r.master_id = std::string(trim(f[D_MASTER]));
     r.slave_id = std::string(trim(f[D_SLAVE]));
     if (r.master_id.empty()) return bad(D_MASTER, "a scene id");
     if (r.slave_id.empty()) return bad(D_SLAVE, "a scene id");
-    if (!read_long(f[D_BTEMP], r.btemp_days)) return bad(D_BTEMP, "an integer");
+    if (!read_field_integer(f[D_BTEMP], r.btemp_days)) return bad(D_BTEMP, "an integer");
     struct num { std::size_t col; double* v; };
     for (const num& n : {num{D_BPARA, &r.bpara_m}, num{D_BPERP, &r.bperp_m}, num{D_RANGE, &r.slant_range_m},
                          num{D_LOOK, &r.look_deg}, num{D_INC, &r.incidence_deg}})
-        if (!read_double(f[n.col], *n.v)) return bad(n.col, "a number");
+        if (!read_field_decimal(f[n.col], *n.v)) return bad(n.col, "a number");
     // The figures that need the sensor: all six empty (a mode the sensor table
     // does not know), or all there.
     r.sensor_figures = false;
@@ -192,21 +169,21 @@ std::string parse_detail_row(std::string_view line, detail_row& r) {
     for (const num& n : {num{D_WAVE, &r.wavelength_m},
                          num{D_BAND, &r.range_bandwidth_hz}, num{D_BC, &r.critical_baseline_m},
                          num{D_RATIO, &r.bperp_critical_ratio}, num{D_COH, &r.coherence}})
-        if (!read_double(f[n.col], *n.v)) return bad(n.col, "a number");
+        if (!read_field_decimal(f[n.col], *n.v)) return bad(n.col, "a number");
     r.height_of_ambiguity_m.reset();
     if (!f[D_HA].empty()) {
         double ha = 0;
-        if (!read_double(f[D_HA], ha)) return bad(D_HA, "a number or empty");
+        if (!read_field_decimal(f[D_HA], ha)) return bad(D_HA, "a number or empty");
         r.height_of_ambiguity_m = ha;
     }
     if (r.coherence < 0 || r.coherence > 1) return bad(D_COH, "a coherence between 0 and 1");
     return {};
 }
 
-std::string detail_mismatch(const detail_row& d, const result_key& r) {
+std::string detail_mismatch(const detail_row& d, const result_row& r) {
     if (d.no != r.no) return "pair number " + std::to_string(d.no) + ", " + std::to_string(r.no) + " in the result table";
-    if (d.master_id != r.master_id || d.slave_id != r.slave_id)
-        return "pair " + d.master_id + " - " + d.slave_id + ", " + r.master_id + " - " + r.slave_id +
+    if (d.master_id != r.master.id || d.slave_id != r.slave.id)
+        return "pair " + d.master_id + " - " + d.slave_id + ", " + r.master.id + " - " + r.slave.id +
                " in the result table";
     if (fixed(d.bpara_m, 2) != fixed(r.bpara_m, 2) || fixed(d.bperp_m, 2) != fixed(r.bperp_m, 2))
         return "baselines " + fixed(d.bpara_m, 2) + " m, " + fixed(d.bperp_m, 2) + " m; " + fixed(r.bpara_m, 2) +

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "tarvel/figures/pair_figures.h"
+#include "tarvel/io/result_table.h"
 #include "tarvel/io/sensor_table.h"
 
 namespace tarvel {
@@ -72,15 +73,8 @@ std::string parse_detail_row(std::string_view line, detail_row& row);
 // Empty when the line is the header (a trailing carriage return allowed).
 std::string check_detail_header(std::string_view line);
 
-// What a detail row must share with its result row.
-struct result_key {
-    long no = 0;
-    std::string master_id, slave_id;
-    double bpara_m = 0, bperp_m = 0;
-};
-
 // Empty when the detail row belongs to the result row (same No, ids, and Bpara and
 // Bperp to the centimetre); otherwise what differs.
-std::string detail_mismatch(const detail_row& detail, const result_key& result);
+std::string detail_mismatch(const detail_row& detail, const result_row& result);
 
 }  // namespace tarvel

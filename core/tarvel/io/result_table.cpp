@@ -1,5 +1,7 @@
 #include "tarvel/io/result_table.h"
 
+#include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
 #include "tarvel/text/format.h"
 
 namespace tarvel {
@@ -12,6 +14,105 @@ constexpr char k_row_track[] = "%3d, %5d, %3s, ";
 constexpr char k_row_time[] = "%2s/%2s/%4s_%2s:%2s:%2s.%3s, ";
 constexpr char k_row_baselines[] = "%10.2f, %10.2f, ";
 constexpr char k_row_scene[] = "%15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s";
+
+// The reader's texts: the message line, then what can be wrong with a line.
+constexpr char k_not_a_table[] = "ERROR : '%s' line %zu: not a result table: %s\n";
+constexpr char k_header_expected[] = "the header row with the thirty column titles is expected";
+constexpr char k_header_title[] = "column %zu of the header is '%s', '%s' expected";
+constexpr char k_field_count[] = "%zu fields found, 30 expected";
+constexpr char k_line_too_long[] = "the line is longer than %zu characters";
+constexpr char k_not_an_integer[] = "column %zu (%s): '%s' is not an integer";
+constexpr char k_not_a_number[] = "column %zu (%s): '%s' is not a finite number";
+constexpr char k_not_a_time[] = "column %zu (%s): '%s' is not a time DD/MM/YYYY_hh:mm:ss.fff";
+constexpr char k_empty_text[] = "column %zu (%s) is empty";
+constexpr char k_bad_text[] = "column %zu (%s): '%s' holds a character that is not printable ASCII";
+constexpr char k_time_conflict[] = "scene %s is dated %s here but %s on line %zu";
+
+const char* title_of(std::size_t col) { return k_result_columns[col - 1].title; }
+
+// A field as shown in a message: control characters and bytes beyond ASCII as '?'.
+std::string shown(std::string_view field) {
+    std::string t(field);
+    for (char& c : t)
+        if (c < ' ' || c > '~') c = '?';
+    return t;
+}
+
+// Converts the fields of one data row, keeping the first fault.
+class field_reader {
+public:
+    explicit field_reader(const std::vector<std::string_view>& fields) : fields_(fields) {}
+
+    const std::string& fault() const { return fault_; }
+
+    int integer(std::size_t col) {
+        int v = 0;
+        if (fault_.empty() && !read_field_integer(field(col), v))
+            fault_ = format_text(k_not_an_integer, col, title_of(col), shown(field(col)).c_str());
+        return v;
+    }
+    double number(std::size_t col) {
+        double v = 0;
+        if (fault_.empty() && !read_field_decimal(field(col), v))
+            fault_ = format_text(k_not_a_number, col, title_of(col), shown(field(col)).c_str());
+        return v;
+    }
+    obs_time time(std::size_t col) {
+        obs_time t;
+        if (fault_.empty() && !parse_obs_time(field(col), t))
+            fault_ = format_text(k_not_a_time, col, title_of(col), shown(field(col)).c_str());
+        return t;
+    }
+    // A text column: printable ASCII (blanks inside allowed); scene ids must not be empty.
+    std::string word(std::size_t col, bool required = false) {
+        const std::string_view f = field(col);
+        if (!fault_.empty()) return {};
+        if (required && f.empty()) {
+            fault_ = format_text(k_empty_text, col, title_of(col));
+            return {};
+        }
+        for (const char c : f)
+            if (c < ' ' || c > '~') {
+                fault_ = format_text(k_bad_text, col, title_of(col), shown(f).c_str());
+                return {};
+            }
+        return std::string(f);
+    }
+    // A scene block and its time, read in the order of the checks: id, time, the rest.
+    result_scene scene(std::size_t first, std::size_t time_col, obs_time& t) {
+        result_scene s;
+        s.id = word(first + k_sb_id, true);
+        t = time(time_col);
+        s.lat_deg = number(first + k_sb_lat);
+        s.lon_deg = number(first + k_sb_lon);
+        s.orbit = word(first + k_sb_orbit);
+        s.tblno = integer(first + k_sb_tblno);
+        s.mode = word(first + k_sb_mode);
+        s.pol = word(first + k_sb_pol);
+        s.nadir_deg = number(first + k_sb_nadir);
+        s.scan = word(first + k_sb_scan);
+        s.rate = word(first + k_sb_rate);
+        s.yaw = word(first + k_sb_yaw);
+        return s;
+    }
+
+private:
+    std::string_view field(std::size_t col) const { return fields_[col - 1]; }
+
+    const std::vector<std::string_view>& fields_;
+    std::string fault_;
+};
+
+// Empty when the fields are the header row's titles; else what is wrong.
+std::string check_header(const std::vector<std::string_view>& fields) {
+    if (fields.size() != k_result_column_count) return k_header_expected;
+    for (std::size_t i = 0; i < k_result_column_count; ++i)
+        if (fields[i] != k_result_columns[i].title) {
+            if (i == 0) return k_header_expected;
+            return format_text(k_header_title, i + 1, shown(fields[i]).c_str(), k_result_columns[i].title);
+        }
+    return {};
+}
 
 }  // namespace
 
@@ -54,6 +155,61 @@ void append_result_row(std::string& out, int no, double bpara_m, double bperp_m,
     out += ", ";
     out += slave_scene;
     out += '\n';
+}
+
+result_table_error::result_table_error(const std::string& path, std::size_t line, const std::string& detail)
+    : std::runtime_error(format_text(k_not_a_table, path.c_str(), line, detail.c_str())), path_(path), line_(line),
+      detail_(detail) {}
+
+std::string parse_result_row(std::string_view line, std::size_t line_no, result_row& row) {
+    const std::vector<std::string_view> fields = split_trimmed(line);
+    if (fields.size() != k_result_column_count) return format_text(k_field_count, fields.size());
+    field_reader r(fields);
+    row.line = line_no;
+    row.no = r.integer(k_col_no);
+    row.rsp = r.integer(k_col_rsp);
+    row.frame = r.integer(k_col_frame);
+    row.direction = r.word(k_col_direction);
+    row.bpara_m = r.number(k_col_bpara);
+    row.bperp_m = r.number(k_col_bperp);
+    row.master = r.scene(k_col_master_block, k_col_master_time, row.master_time);
+    row.slave = r.scene(k_col_slave_block, k_col_slave_time, row.slave_time);
+    return r.fault();
+}
+
+bool result_reader::next(std::string_view line, result_row& row) {
+    ++line_no_;
+    if (line.size() > k_result_line_max)
+        throw result_table_error(path_, line_no_, format_text(k_line_too_long, k_result_line_max));
+    if (trim(line).empty()) return false;
+    if (!header_seen_) {
+        header_seen_ = true;
+        if (std::string fault = check_header(split_trimmed(line)); !fault.empty())
+            throw result_table_error(path_, line_no_, fault);
+        return false;
+    }
+    if (std::string fault = parse_result_row(line, line_no_, row); !fault.empty())
+        throw result_table_error(path_, line_no_, fault);
+    for (const auto& [id, time] : {std::pair{&row.master.id, &row.master_time}, std::pair{&row.slave.id, &row.slave_time}}) {
+        const auto [it, added] = times_.try_emplace(*id, *time, line_no_);
+        if (!added && !(it->second.first == *time))
+            throw result_table_error(path_, line_no_,
+                                     format_text(k_time_conflict, id->c_str(), iso_8601(*time).c_str(),
+                                                 iso_8601(it->second.first).c_str(), it->second.second));
+    }
+    return true;
+}
+
+std::vector<result_row> read_result_table(std::string_view text, const std::string& path) {
+    std::vector<result_row> rows;
+    result_reader reader(path);
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        result_row row;
+        if (reader.next(text.substr(0, eol), row)) rows.push_back(std::move(row));
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    }
+    return rows;
 }
 
 }  // namespace tarvel

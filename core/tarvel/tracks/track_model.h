@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tarvel/io/detail_table.h"
+#include "tarvel/io/result_table.h"
 #include "tarvel/time/civil_time.h"
-#include "plot/result_table.h"
 
-namespace plot {
+namespace tarvel::tracks {
+
+// A row of the result table with its figures, when a detail table is read with it.
+struct pair_row : result_row {
+    std::optional<detail_row> detail;
+};
 
 // A track: the master's path number, orbit direction and centre frame.
 struct track_key {
@@ -29,11 +35,11 @@ track_key key_of(const pair_row& row);
 std::string track_name(const track_key& key);
 
 // Temporal baseline of a pair: master date minus slave date, in calendar days.
-long temporal_baseline_days(const pair_row& row);
+long temporal_baseline_days(const result_row& row);
 
 struct scene_node {
     std::string id;
-    tarvel::obs_time time;
+    obs_time time;
     bool placed = false;      // joined to the reference scene through pairs
     double bperp_m = 0;       // perpendicular baseline relative to the reference (m)
 };
@@ -81,4 +87,4 @@ struct plot_limits {
 
 bool pair_shown(const track_pair& pair, const plot_limits& limits);
 
-}  // namespace plot
+}  // namespace tarvel::tracks

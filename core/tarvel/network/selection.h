@@ -9,13 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/track_model.h"
+#include "driver/support/report.h"
 #include "tarvel/time/seasons.h"
+#include "tarvel/tracks/track_model.h"
 
-namespace network {
-
-// A window of days of the year (MMDD to MMDD, tarvel/time/seasons.h).
-using tarvel::season_window;
+namespace tarvel::network {
 
 // Reads --season's "MMDD-MMDD" (months 1 to 12, days 1 to 31: the strict_mmdd rules of
 // tarvel::parse_season). Empty on success, otherwise what is wrong.
@@ -57,11 +55,16 @@ struct track_network {
 };
 
 // True when the pair meets the thresholds (`as_bridge`: without max_days).
-bool meets_thresholds(const plot::track_model& track, const plot::track_pair& pair, const conditions& c,
+bool meets_thresholds(const tracks::track_model& track, const tracks::track_pair& pair, const conditions& c,
                       bool as_bridge);
 
 // Chooses the network of one track. Figures come from the first row of each pair
 // (its detail); a threshold on a figure leaves out pairs without figures.
-track_network select_network(const plot::track_model& track, const conditions& c);
+track_network select_network(const tracks::track_model& track, const conditions& c);
 
-}  // namespace network
+// select_network, and what was chosen said on `out` as Tarvel_network says it: the
+// pairs chosen and the components of the track, those added to join components
+// (with `connect`), and a WARNING for components that stay apart.
+track_network choose_track(const tracks::track_model& track, const conditions& c, message_sink& out);
+
+}  // namespace tarvel::network

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "plot/result_table.h"
-#include "network/selection.h"
-#include "tests/plot/table_text.h"
-#include "plot/track_model.h"
+#include "tarvel/io/result_table.h"
+#include "tarvel/network/selection.h"
+#include "tarvel/tracks/track_model.h"
+#include "tests/support/table_text.h"
 
 namespace {
 
-using network::conditions;
-using network::select_network;
-using network::track_network;
-using plot::pair_row;
-using plot::track_model;
+using tarvel::network::conditions;
+using tarvel::network::select_network;
+using tarvel::network::track_network;
+using tarvel::tracks::pair_row;
+using tarvel::tracks::track_model;
 using tabletext::pair_spec;
 
 struct fixture {
@@ -33,9 +33,8 @@ fixture make(const std::vector<pair_spec>& pairs) {
     std::string text = tabletext::k_header;
     for (const auto& p : pairs) text += tabletext::row(p);
     fixture f;
-    const auto st = plot::parse_result_table(text, f.rows);
-    EXPECT_TRUE(st.ok) << st.detail;
-    auto tracks = plot::build_tracks(f.rows);
+    for (const tarvel::result_row& r : tarvel::read_result_table(text, "result.txt")) f.rows.push_back({r, {}});
+    auto tracks = tarvel::tracks::build_tracks(f.rows);
     EXPECT_EQ(tracks.size(), 1u);
     f.track = std::move(tracks.at(0));
     return f;
@@ -47,7 +46,7 @@ std::map<std::string, std::string> chosen(const track_model& t, const track_netw
     for (std::size_t k = 0; k < t.pairs.size(); ++k)
         if (n.reasons[k] != 0) {
             const pair_row& r = *t.pairs[k].rows.front();
-            out[r.master.id + "-" + r.slave.id] = network::reason_text(n.reasons[k]);
+            out[r.master.id + "-" + r.slave.id] = tarvel::network::reason_text(n.reasons[k]);
         }
     return out;
 }
@@ -120,8 +119,8 @@ TEST(NetworkSelection, SeasonsWrapOverTheNewYear) {
         std::string list = c.windows;
         for (std::size_t start = 0; start <= list.size();) {
             const std::size_t comma = std::min(list.find(',', start), list.size());
-            network::season_window w;
-            ASSERT_EQ(network::parse_season(list.substr(start, comma - start), w), "");
+            tarvel::season_window w;
+            ASSERT_EQ(tarvel::network::parse_season(list.substr(start, comma - start), w), "");
             cond.seasons.push_back(w);
             start = comma + 1;
         }
@@ -139,14 +138,14 @@ TEST(NetworkSelection, SeasonTexts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        network::season_window w;
-        EXPECT_EQ(network::parse_season(c.text, w).empty(), c.ok);
+        tarvel::season_window w;
+        EXPECT_EQ(tarvel::network::parse_season(c.text, w).empty(), c.ok);
         if (c.ok) {
             EXPECT_EQ(w.start, c.start);
             EXPECT_EQ(w.end, c.end);
         }
     }
-    const network::season_window winter{1101, 228};
+    const tarvel::season_window winter{1101, 228};
     EXPECT_TRUE(winter.contains(1215));
     EXPECT_TRUE(winter.contains(115));
     EXPECT_TRUE(winter.contains(228));

@@ -1,12 +1,12 @@
-#include "plot/track_model.h"
+#include "tarvel/tracks/track_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "plot/text.h"
+#include "tarvel/text/format.h"
 
-namespace plot {
+namespace tarvel::tracks {
 
 track_key key_of(const pair_row& row) { return {row.rsp, row.direction, row.frame}; }
 
@@ -22,8 +22,8 @@ std::string track_name(const track_key& key) {
     return format_text("track_%d_%s_%d", key.rsp, dir.c_str(), key.frame);
 }
 
-long temporal_baseline_days(const pair_row& row) {
-    return day_number(row.master.time) - day_number(row.slave.time);
+long temporal_baseline_days(const result_row& row) {
+    return day_number(row.master_time) - day_number(row.slave_time);
 }
 
 namespace {
@@ -125,10 +125,10 @@ track_model build_track(const track_key& key, const std::vector<const pair_row*>
     t.name = track_name(key);
     t.row_count = track_rows.size();
 
-    std::map<std::string, tarvel::obs_time, std::less<>> times;
+    std::map<std::string, obs_time, std::less<>> times;
     for (const pair_row* r : track_rows) {
-        times.emplace(r->master.id, r->master.time);
-        times.emplace(r->slave.id, r->slave.time);
+        times.emplace(r->master.id, r->master_time);
+        times.emplace(r->slave.id, r->slave_time);
     }
     for (const auto& [id, time] : times) t.scenes.push_back({id, time, false, 0.0});
     std::stable_sort(t.scenes.begin(), t.scenes.end(), [](const scene_node& a, const scene_node& b) {
@@ -170,5 +170,5 @@ bool pair_shown(const track_pair& pair, const plot_limits& limits) {
     return true;
 }
 
-}  // namespace plot
+}  // namespace tarvel::tracks
 

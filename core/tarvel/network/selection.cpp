@@ -1,10 +1,12 @@
-#include "network/selection.h"
+#include "tarvel/network/selection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-namespace network {
+#include "tarvel/network/messages.h"
+
+namespace tarvel::network {
 
 namespace {
 
@@ -28,11 +30,11 @@ private:
     std::vector<std::size_t> parent_;
 };
 
-int month_day(const tarvel::obs_time& t) { return t.month * 100 + t.day; }
+int month_day(const obs_time& t) { return t.month * 100 + t.day; }
 
 // Pairs in the order used to prefer one over another: shorter in time, then in
 // perpendicular baseline, then earlier in the table.
-bool preferred(const plot::track_pair& a, const plot::track_pair& b) {
+bool preferred(const tracks::track_pair& a, const tracks::track_pair& b) {
     if (a.days != b.days) return a.days < b.days;
     if (a.bperp_m != b.bperp_m) return a.bperp_m < b.bperp_m;
     return a.rows.front()->line < b.rows.front()->line;
@@ -41,9 +43,9 @@ bool preferred(const plot::track_pair& a, const plot::track_pair& b) {
 }  // namespace
 
 std::string parse_season(std::string_view text, season_window& w) {
-    const tarvel::season_reading r = tarvel::parse_season(text, tarvel::season_syntax::strict_mmdd);
-    if (r.fault != tarvel::season_fault::none)
-        return "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
+    const season_reading r = tarvel::parse_season(text, season_syntax::strict_mmdd);
+    if (r.fault != season_fault::none)
+        return msg::season_expected;
     w = r.window;
     return {};
 }
@@ -57,7 +59,7 @@ std::string reason_text(unsigned reasons) {
     return text;
 }
 
-bool meets_thresholds(const plot::track_model& t, const plot::track_pair& p, const conditions& c, bool as_bridge) {
+bool meets_thresholds(const tracks::track_model& t, const tracks::track_pair& p, const conditions& c, bool as_bridge) {
     if (!as_bridge && c.max_days && static_cast<double>(p.days) > *c.max_days) return false;
     if (c.max_bperp_m && p.bperp_m > *c.max_bperp_m) return false;
     if (c.needs_figures()) {
@@ -76,7 +78,7 @@ bool meets_thresholds(const plot::track_model& t, const plot::track_pair& p, con
     return true;
 }
 
-track_network select_network(const plot::track_model& t, const conditions& c) {
+track_network select_network(const tracks::track_model& t, const conditions& c) {
     const std::size_t n_pairs = t.pairs.size(), n_scenes = t.scenes.size();
     track_network net;
     net.reasons.assign(n_pairs, 0);
@@ -103,7 +105,7 @@ track_network select_network(const plot::track_model& t, const conditions& c) {
     }
     if (c.bridge_tolerance) {
         for (std::size_t k = 0; k < n_pairs; ++k) {
-            const plot::track_pair& p = t.pairs[k];
+            const tracks::track_pair& p = t.pairs[k];
             if (std::fabs(static_cast<double>(p.days) - k_year_days) <= *c.bridge_tolerance &&
                 meets_thresholds(t, p, c, true))
                 net.reasons[k] |= yearly_bridge;
@@ -152,4 +154,15 @@ track_network select_network(const plot::track_model& t, const conditions& c) {
     return net;
 }
 
-}  // namespace network
+track_network choose_track(const tracks::track_model& t, const conditions& c, message_sink& out) {
+    track_network net = select_network(t, c);
+    if (c.connect && net.components_before > 1)
+        say(out, msg::track_joined, t.name.c_str(), net.chosen, t.pairs.size(), net.joined, net.components_before,
+            net.components);
+    else
+        say(out, msg::track_chosen, t.name.c_str(), net.chosen, t.pairs.size(), net.components);
+    if (c.connect && net.components > 1) say(out, msg::not_joined, t.name.c_str(), net.components);
+    return net;
+}
+
+}  // namespace tarvel::network

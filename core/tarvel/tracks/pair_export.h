@@ -7,14 +7,19 @@
 // Bperp_Critical_Ratio and Coherence, written as the detail table writes them.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "plot/result_table.h"
-#include "plot/track_model.h"
+#include "driver/support/report.h"
 #include "tarvel/text/csv.h"
+#include "tarvel/tracks/table_index.h"
+#include "tarvel/tracks/track_model.h"
 
-namespace plot {
+namespace tarvel::tracks {
+
+inline constexpr char k_csv_name[] = "pairs.csv";
+inline constexpr char k_json_name[] = "pairs.json";
 
 // The export's column names, in order: the table's columns (the scene columns named
 // Master_... and Slave_...), then Btemp and Track, then the figures when asked for.
@@ -56,8 +61,13 @@ std::string export_csv(const std::vector<pair_row>& rows);
 // An array of one object per row, keyed by the export's column names.
 std::string export_json(const std::vector<pair_row>& rows);
 
-// RFC 4180 field and JSON string literal: the core's writers.
-using tarvel::csv_field;
-using tarvel::json_string;
+// The output directory `dir`, made when it is not there. Throws driver_error when it
+// cannot be.
+std::filesystem::path make_output_dir(const std::string& dir);
 
-}  // namespace plot
+// The exports pairs.csv and pairs.json of the whole table into `dir`, streamed from the
+// table (with the figures when the index has a detail table), each said on `out` once
+// written. Throws driver_error.
+void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out);
+
+}  // namespace tarvel::tracks

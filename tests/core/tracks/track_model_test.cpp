@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "plot/result_table.h"
-#include "tests/plot/table_text.h"
-#include "plot/track_model.h"
+#include "tarvel/io/result_table.h"
+#include "tarvel/tracks/track_model.h"
+#include "tests/support/table_text.h"
 
 namespace {
 
-using plot::build_tracks;
-using plot::pair_row;
-using plot::track_model;
+using tarvel::tracks::build_tracks;
+using tarvel::tracks::pair_row;
+using tarvel::tracks::track_model;
 using tabletext::k_header;
 using tabletext::pair_spec;
 using tabletext::row;
@@ -21,12 +21,11 @@ std::vector<pair_row> read(const std::vector<pair_spec>& pairs) {
     std::string text = k_header;
     for (const auto& p : pairs) text += row(p);
     std::vector<pair_row> rows;
-    const auto st = plot::parse_result_table(text, rows);
-    EXPECT_TRUE(st.ok) << st.detail;
+    for (const tarvel::result_row& r : tarvel::read_result_table(text, "result.txt")) rows.push_back({r, {}});
     return rows;
 }
 
-const plot::scene_node& scene(const track_model& t, const std::string& id) {
+const tarvel::tracks::scene_node& scene(const track_model& t, const std::string& id) {
     for (const auto& s : t.scenes)
         if (s.id == id) return s;
     throw std::runtime_error("no scene " + id);
@@ -38,8 +37,8 @@ const plot::scene_node& scene(const track_model& t, const std::string& id) {
 TEST(TrackModel, SceneReachedOnlyThroughAnother) {
     const auto rows = read({{1, "B", "2020-02-16", "A", "2020-01-01", 100.0},
                             {2, "C", "2020-04-02", "B", "2020-02-16", -30.0}});
-    EXPECT_EQ(plot::temporal_baseline_days(rows[0]), 46);
-    EXPECT_EQ(plot::temporal_baseline_days(rows[1]), 46);
+    EXPECT_EQ(tarvel::tracks::temporal_baseline_days(rows[0]), 46);
+    EXPECT_EQ(tarvel::tracks::temporal_baseline_days(rows[1]), 46);
 
     const auto tracks = build_tracks(rows);
     ASSERT_EQ(tracks.size(), 1u);
@@ -66,7 +65,7 @@ TEST(TrackModel, LeastSquaresWhenPairsDisagree) {
     const auto rows = read({{1, "B", "2020-02-16", "A", "2020-01-01", 100.0},
                             {2, "C", "2020-04-02", "A", "2020-01-01", 75.0},
                             {3, "C", "2020-04-02", "B", "2020-02-16", -30.0}});
-    EXPECT_EQ(plot::temporal_baseline_days(rows[1]), 92);
+    EXPECT_EQ(tarvel::tracks::temporal_baseline_days(rows[1]), 92);
     const track_model t = build_tracks(rows).at(0);
     EXPECT_NEAR(scene(t, "B").bperp_m, 305.0 / 3, 1e-9);
     EXPECT_NEAR(scene(t, "C").bperp_m, 220.0 / 3, 1e-9);
@@ -77,7 +76,7 @@ TEST(TrackModel, LeastSquaresWhenPairsDisagree) {
 TEST(TrackModel, OneMasterTableUsesTheMaster) {
     const auto rows = read({{1, "M", "2020-05-18", "S1", "2020-01-01", 250.0},
                             {2, "M", "2020-05-18", "S2", "2020-08-19", -40.0}});
-    EXPECT_EQ(plot::temporal_baseline_days(rows[1]), -93);
+    EXPECT_EQ(tarvel::tracks::temporal_baseline_days(rows[1]), -93);
     const track_model t = build_tracks(rows).at(0);
     EXPECT_EQ(t.scenes[t.reference].id, "M");
     EXPECT_NEAR(scene(t, "S1").bperp_m, -250.0, 1e-9);
@@ -120,7 +119,7 @@ TEST(TrackModel, TracksSameDayPairsAndLooseScenes) {
 }
 
 TEST(TrackModel, TrackNamesStayDistinct) {
-    struct case_ { plot::track_key key; const char* name; };
+    struct case_ { tarvel::tracks::track_key key; const char* name; };
     const case_ cases[] = {
         {{57, "A", 680}, "track_57_A_680"},
         {{-1, "d", 0}, "track_-1_d_0"},
@@ -131,15 +130,15 @@ TEST(TrackModel, TrackNamesStayDistinct) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(plot::track_name(c.key), c.name);
+        EXPECT_EQ(tarvel::tracks::track_name(c.key), c.name);
     }
 }
 
 TEST(TrackModel, LimitsHideLongerPairsOnly) {
-    plot::track_pair p;
+    tarvel::tracks::track_pair p;
     p.days = 46;
     p.bperp_m = 500.0;
-    struct case_ { const char* name; plot::plot_limits limits; bool shown; };
+    struct case_ { const char* name; tarvel::tracks::plot_limits limits; bool shown; };
     const case_ cases[] = {
         {"no limits", {}, true},
         {"at both limits", {46.0, 500.0}, true},
@@ -148,7 +147,7 @@ TEST(TrackModel, LimitsHideLongerPairsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(plot::pair_shown(p, c.limits), c.shown);
+        EXPECT_EQ(tarvel::tracks::pair_shown(p, c.limits), c.shown);
     }
 }
 

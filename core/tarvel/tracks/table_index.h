@@ -8,21 +8,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "plot/result_table.h"
-#include "plot/track_model.h"
+#include "driver/support/report.h"
+#include "tarvel/tracks/track_model.h"
 
-namespace plot {
-
-// A fault of an input file: the message line(s) to print, with their newline; the
-// program ends with status 1.
-class input_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A fault of an input file, or of a file that cannot be written, ends the run with one
+// driver_error (status 1) carrying the message line(s) as the programs print them.
+namespace tarvel::tracks {
 
 // Consecutive rows of one track.
 struct row_run {
@@ -48,17 +42,20 @@ struct table_index {
 
 // First pass over the result table and, when `detail_path` is given, its detail table:
 // every check of the result table reader, and the detail table must hold the header
-// and one matching row per result row. Throws input_error.
+// and one matching row per result row. Throws driver_error.
 table_index index_table(const std::string& path, const std::optional<std::string>& detail_path);
 
+// index_table, then the count of pairs read said on `out` as the programs say it.
+table_index open_table(const std::string& path, const std::optional<std::string>& detail_path, message_sink& out);
+
 // The rows of one track, in table order, with their figures when the index has a
-// detail table. Throws input_error when the files cannot be read back.
+// detail table. Throws driver_error when the files cannot be read back.
 std::vector<pair_row> load_track(const table_index& index, const track_entry& track);
 
-// Every row in table order. Throws input_error when the files cannot be read again.
+// Every row in table order. Throws driver_error when the files cannot be read again.
 void for_each_row(const table_index& index, const std::function<void(const pair_row&)>& visit);
 
 // The track model of loaded rows, with the reference rule of the whole table.
 track_model model_of(const table_index& index, const track_entry& track, const std::vector<pair_row>& rows);
 
-}  // namespace plot
+}  // namespace tarvel::tracks

@@ -1,17 +1,21 @@
-// Reading the result table: padding ignored, structure checked.
+// Reading the result table: padding ignored, structure checked, every fault named with
+// its file and line.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tarvel/io/result_table.h"
 #include "tests/support/files.h"
-#include "plot/result_table.h"
-#include "tests/plot/table_text.h"
+#include "tests/support/table_text.h"
 
 namespace {
 
-using plot::pair_row;
-using plot::parse_result_table;
+using tarvel::read_result_table;
+using tarvel::result_row;
+using tarvel::result_table_error;
+
+const std::string k_sample = TESTS_DIR "/plot/data/sample_result.txt";
 using tabletext::k_header;
 using tabletext::row;
 
@@ -19,36 +23,34 @@ const std::string k_row1 = row({1, "SCNB", "2020-02-20", "SCNA", "2020-01-05", 3
 const std::string k_row2 = row({2, "SCNC", "2020-04-06 01:02:03.004", "SCNA", "2020-01-05", -419.16});
 
 TEST(ResultTableReader, ReadsEveryColumnOfTheFixture) {
-    std::vector<pair_row> rows;
-    const auto st = parse_result_table(testsupport::slurp(PLOT_DATA_DIR "/sample_result.txt"), rows);
-    ASSERT_TRUE(st.ok) << st.line << ": " << st.detail;
+    const std::vector<result_row> rows = read_result_table(testsupport::slurp(k_sample), k_sample);
     ASSERT_EQ(rows.size(), 8u);
-    const pair_row& r = rows[6];  // line 8 of the file
+    const result_row& r = rows[6];  // line 8 of the file
     EXPECT_EQ(r.line, 8u);
     EXPECT_EQ(r.no, 7);
     EXPECT_EQ(r.rsp, 410);
     EXPECT_EQ(r.frame, 2950);
     EXPECT_EQ(r.direction, "D");
-    EXPECT_EQ(r.master.time, (tarvel::obs_time{2021, 3, 10, 2, 11, 5, 90}));
-    EXPECT_EQ(r.slave.time, (tarvel::obs_time{2021, 3, 10, 2, 11, 43, 660}));
+    EXPECT_EQ(r.master_time, (tarvel::obs_time{2021, 3, 10, 2, 11, 5, 90}));
+    EXPECT_EQ(r.slave_time, (tarvel::obs_time{2021, 3, 10, 2, 11, 43, 660}));
     EXPECT_DOUBLE_EQ(r.bpara_m, -0.0);
     EXPECT_DOUBLE_EQ(r.bperp_m, -12.35);
     EXPECT_EQ(r.master.id, "ODLD301429500");
-    EXPECT_DOUBLE_EQ(r.master.lat, -33.857);
-    EXPECT_DOUBLE_EQ(r.master.lon, -70.655);
-    EXPECT_EQ(r.master.orb, "P");
-    EXPECT_EQ(r.master.tbl, 3);
+    EXPECT_DOUBLE_EQ(r.master.lat_deg, -33.857);
+    EXPECT_DOUBLE_EQ(r.master.lon_deg, -70.655);
+    EXPECT_EQ(r.master.orbit, "P");
+    EXPECT_EQ(r.master.tblno, 3);
     EXPECT_EQ(r.master.mode, "FBD");
     EXPECT_EQ(r.master.pol, "HH+HV");
-    EXPECT_DOUBLE_EQ(r.master.nadir, 21.5);
+    EXPECT_DOUBLE_EQ(r.master.nadir_deg, 21.5);
     EXPECT_EQ(r.master.scan, "*");
-    EXPECT_EQ(r.master.burst, "*******");
+    EXPECT_EQ(r.master.rate, "*******");
     EXPECT_EQ(r.master.yaw, "N");
     EXPECT_EQ(r.slave.id, "ODLD301429500B");
-    EXPECT_DOUBLE_EQ(r.slave.lat, -33.861);
+    EXPECT_DOUBLE_EQ(r.slave.lat_deg, -33.861);
     // A scene id longer than its column widens the row (line 5).
     EXPECT_EQ(rows[3].master.id, "ODLA222510680-X27");
-    EXPECT_EQ(rows[3].master.burst, "120Mbps");
+    EXPECT_EQ(rows[3].master.rate, "120Mbps");
 }
 
 TEST(ResultTableReader, AcceptsAnyPaddingAndEmptyTables) {
@@ -72,15 +74,14 @@ TEST(ResultTableReader, AcceptsAnyPaddingAndEmptyTables) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<pair_row> rows;
-        const auto st = parse_result_table(c.text, rows);
-        ASSERT_TRUE(st.ok) << st.line << ": " << st.detail;
+        std::vector<result_row> rows;
+        ASSERT_NO_THROW(rows = read_result_table(c.text, "result.txt"));
         ASSERT_EQ(rows.size(), c.rows);
         if (c.rows > 0) {
             EXPECT_EQ(rows[0].master.id, "SCNB");
             EXPECT_EQ(rows[0].slave.id, "SCNA");
             EXPECT_DOUBLE_EQ(rows[0].bperp_m, 351.58);
-            EXPECT_EQ(rows[0].master.time, (tarvel::obs_time{2020, 2, 20, 13, 42, 17, 215}));
+            EXPECT_EQ(rows[0].master_time, (tarvel::obs_time{2020, 2, 20, 13, 42, 17, 215}));
         }
     }
 }
@@ -128,11 +129,37 @@ TEST(ResultTableReader, RefusesWhatIsNotAResultTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<pair_row> rows;
-        const auto st = parse_result_table(c.text, rows);
-        EXPECT_FALSE(st.ok);
-        EXPECT_EQ(st.line, c.line);
-        EXPECT_EQ(st.detail, c.detail);
+        try {
+            read_result_table(c.text, "run 1/result.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const result_table_error& e) {
+            EXPECT_EQ(e.path(), "run 1/result.txt");
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.detail(), c.detail);
+            // The message line as the programs print it.
+            EXPECT_EQ(std::string(e.what()), "ERROR : 'run 1/result.txt' line " + std::to_string(c.line) +
+                                                 ": not a result table: " + c.detail + "\n");
+        }
+    }
+}
+
+// The reader fed line by line counts every line, blank ones and the header included,
+// and a row keeps the number of its own line.
+TEST(ResultTableReader, NumbersLinesAsTheFileHasThem) {
+    tarvel::result_reader reader("t.txt");
+    result_row row;
+    EXPECT_FALSE(reader.next("", row));
+    EXPECT_FALSE(reader.next(k_header.substr(0, k_header.size() - 1), row));
+    EXPECT_FALSE(reader.next("   ", row));
+    ASSERT_TRUE(reader.next(k_row1.substr(0, k_row1.size() - 1), row));
+    EXPECT_EQ(row.line, 4u);
+    EXPECT_EQ(reader.line_number(), 4u);
+    try {
+        reader.next(with_field(k_row2, 3, "x"), row);
+        ADD_FAILURE() << "accepted";
+    } catch (const result_table_error& e) {
+        EXPECT_EQ(e.line(), 5u);
+        EXPECT_EQ(e.detail(), "column 3 (Frame): 'x' is not an integer");
     }
 }
 

@@ -1,17 +1,13 @@
-#include "plot/table_index.h"
+#include "tarvel/tracks/table_index.h"
 
 #include <algorithm>
 #include <map>
 
-#include "plot/messages.h"
-#include "plot/text.h"
+#include "tarvel/text/csv.h"
 #include "tarvel/text/line_reader.h"
+#include "tarvel/tracks/messages.h"
 
-namespace plot {
-
-using tarvel::file_ptr;
-using tarvel::line_reader;
-using tarvel::read_range;
+namespace tarvel::tracks {
 
 namespace {
 
@@ -19,9 +15,10 @@ enum class table_kind { result, detail };
 
 file_ptr open_or_throw(const std::string& path, table_kind kind) {
     file_ptr f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        throw input_error(kind == table_kind::detail ? format_text(msg::cannot_open_detail, path.c_str())
-                                                     : format_text(msg::cannot_open, path.c_str()));
+    if (!f) {
+        if (kind == table_kind::detail) fail(msg::cannot_open_detail, path.c_str());
+        fail(msg::cannot_open, path.c_str());
+    }
     return f;
 }
 
@@ -31,38 +28,37 @@ class detail_stream {
 public:
     detail_stream(const std::string& path, const std::string& result_path)
         : path_(path), result_path_(result_path), file_(open_or_throw(path, table_kind::detail)),
-          lines_(file_.get(), k_line_max) {}
+          lines_(file_.get(), k_result_line_max) {}
 
     // The detail row of the result row `result`; throws input_error when it is missing,
     // unreadable or does not match.
-    void next_for(const pair_row& result, tarvel::detail_row& row) {
+    void next_for(const pair_row& result, detail_row& row) {
         std::string_view line;
         if (!next_line(line))
-            throw input_error(format_text(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str()));
+            fail(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
         if (!header_seen_) {
             header_seen_ = true;
-            if (std::string why = tarvel::check_detail_header(line); !why.empty())
-                throw input_error(format_text(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str()));
+            if (std::string why = check_detail_header(line); !why.empty())
+                fail(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
             if (!next_line(line))
-                throw input_error(format_text(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str()));
+                fail(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
         }
-        if (line.size() > k_line_max)
-            throw input_error(format_text(msg::not_a_detail_table, path_.c_str(), line_no_,
-                                     format_text(msg::line_too_long, k_line_max).c_str()));
-        if (std::string why = tarvel::parse_detail_row(line, row); !why.empty())
-            throw input_error(format_text(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str()));
-        const tarvel::result_key key{result.no, result.master.id, result.slave.id, result.bpara_m, result.bperp_m};
-        if (std::string why = tarvel::detail_mismatch(row, key); !why.empty())
-            throw input_error(format_text(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
-                                     result.line, why.c_str()));
+        if (line.size() > k_result_line_max)
+            fail(msg::not_a_detail_table, path_.c_str(), line_no_,
+                                     format_text(msg::line_too_long, k_result_line_max).c_str());
+        if (std::string why = parse_detail_row(line, row); !why.empty())
+            fail(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
+        if (std::string why = detail_mismatch(row, result); !why.empty())
+            fail(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
+                                     result.line, why.c_str());
     }
     // After the last result row: nothing but blank lines may follow (and a header
     // alone is accepted for a table without pairs).
     void finish() {
         std::string_view line;
         if (!next_line(line)) return;
-        if (!header_seen_ && tarvel::check_detail_header(line).empty() && !next_line(line)) return;
-        throw input_error(format_text(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str()));
+        if (!header_seen_ && check_detail_header(line).empty() && !next_line(line)) return;
+        fail(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str());
     }
     std::uint64_t line_offset() const { return lines_.line_offset(); }
     std::uint64_t end_offset() const { return lines_.end_offset(); }
@@ -73,7 +69,7 @@ private:
             ++line_no_;
             if (!trim(line).empty()) return true;
         }
-        if (lines_.failed()) throw input_error(format_text(msg::cannot_read_detail, path_.c_str()));
+        if (lines_.failed()) fail(msg::cannot_read_detail, path_.c_str());
         return false;
     }
 
@@ -95,11 +91,11 @@ void for_each_line(std::string_view text, std::size_t first_line, F visit) {
     }
 }
 
-void read_detail_rows(std::string_view text, std::vector<tarvel::detail_row>& rows) {
+void read_detail_rows(std::string_view text, std::vector<detail_row>& rows) {
     for_each_line(text, 1, [&rows](std::size_t, std::string_view line) {
         if (trim(line).empty()) return;
-        tarvel::detail_row d;
-        tarvel::parse_detail_row(line, d);
+        detail_row d;
+        parse_detail_row(line, d);
         rows.push_back(std::move(d));
     });
 }
@@ -114,8 +110,8 @@ table_index index_table(const std::string& path, const std::optional<std::string
     std::optional<detail_stream> details;
     if (detail_path) details.emplace(*detail_path, path);
 
-    line_reader lines(file.get(), k_line_max);
-    result_reader reader;
+    line_reader lines(file.get(), k_result_line_max);
+    result_reader reader(path);
     std::map<track_key, std::size_t> track_of;  // key -> index into index.tracks
     track_key run_key;
     row_run run;
@@ -131,13 +127,13 @@ table_index index_table(const std::string& path, const std::optional<std::string
 
     std::string_view line;
     pair_row row;
-    tarvel::detail_row detail;
+    detail_row detail;
     while (lines.next(line)) {
-        read_status status;
-        const auto kind = reader.feed(line, row, status);
-        if (!status.ok)
-            throw input_error(format_text(msg::not_a_table, path.c_str(), status.line, status.detail.c_str()));
-        if (kind != result_reader::kind::row) continue;
+        try {
+            if (!reader.next(line, row)) continue;
+        } catch (const result_table_error& e) {
+            throw driver_error(e.what(), 1);
+        }
         if (details) details->next_for(row, detail);
 
         if (index.rows == 0)
@@ -162,7 +158,7 @@ table_index index_table(const std::string& path, const std::optional<std::string
         if (details) run.detail_bytes = details->end_offset() - run.detail_offset;
         ++run.rows;
     }
-    if (lines.failed()) throw input_error(format_text(msg::cannot_open, path.c_str()));
+    if (lines.failed()) fail(msg::cannot_open, path.c_str());
     close_run();
     if (details) details->finish();
     if (!one_master || index.rows == 0) index.fixed_master.reset();
@@ -180,38 +176,38 @@ std::vector<pair_row> load_track(const table_index& index, const track_entry& tr
     std::vector<pair_row> rows;
     rows.reserve(track.rows);
     std::string text;
-    std::vector<tarvel::detail_row> details;
+    std::vector<detail_row> details;
     for (const row_run& run : track.runs) {
         if (!read_range(file.get(), run.offset, run.bytes, text))
-            throw input_error(format_text(msg::cannot_open, index.path.c_str()));
+            fail(msg::cannot_open, index.path.c_str());
         const std::size_t first = rows.size();
         for_each_line(text, run.first_line, [&rows](std::size_t no, std::string_view line) {
             if (trim(line).empty()) return;
             pair_row r;
-            parse_result_row(line, no, r);  // checked by the first pass
+            (void)parse_result_row(line, no, r);  // checked by the first pass
             rows.push_back(std::move(r));
         });
         if (detail_file) {
             if (!read_range(detail_file.get(), run.detail_offset, run.detail_bytes, text))
-                throw input_error(format_text(msg::cannot_read_detail, index.detail_path->c_str()));
+                fail(msg::cannot_read_detail, index.detail_path->c_str());
             details.clear();
             read_detail_rows(text, details);
             for (std::size_t i = 0; i < details.size() && first + i < rows.size(); ++i)
                 rows[first + i].detail = std::move(details[i]);
         }
     }
-    if (rows.size() != track.rows) throw input_error(format_text(msg::table_changed, index.path.c_str()));
+    if (rows.size() != track.rows) fail(msg::table_changed, index.path.c_str());
     return rows;
 }
 
 void for_each_row(const table_index& index, const std::function<void(const pair_row&)>& visit) {
     const file_ptr file = open_or_throw(index.path, table_kind::result);
-    line_reader lines(file.get(), k_line_max);
+    line_reader lines(file.get(), k_result_line_max);
     file_ptr detail_file;
     std::optional<line_reader> detail_lines;
     if (index.detail_path) {
         detail_file = open_or_throw(*index.detail_path, table_kind::detail);
-        detail_lines.emplace(detail_file.get(), k_line_max);
+        detail_lines.emplace(detail_file.get(), k_result_line_max);
     }
     bool header_seen = false, detail_header_seen = false;
     std::size_t line_no = 0, count = 0;
@@ -224,25 +220,34 @@ void for_each_row(const table_index& index, const std::function<void(const pair_
             header_seen = true;
             continue;
         }
-        if (!parse_result_row(line, line_no, row).ok) throw input_error(format_text(msg::table_changed, index.path.c_str()));
+        if (!parse_result_row(line, line_no, row).empty()) fail(msg::table_changed, index.path.c_str());
         if (detail_lines) {
             std::string_view d;
             do {
                 if (!detail_lines->next(d))
-                    throw input_error(format_text(msg::table_changed, index.detail_path->c_str()));
+                    fail(msg::table_changed, index.detail_path->c_str());
                 if (!trim(d).empty() && !detail_header_seen) {
                     detail_header_seen = true;
                     d = {};
                 }
             } while (trim(d).empty());
-            tarvel::detail_row dr;
-            tarvel::parse_detail_row(d, dr);
+            detail_row dr;
+            parse_detail_row(d, dr);
             row.detail = std::move(dr);
         }
         ++count;
         visit(row);
     }
-    if (lines.failed() || count != index.rows) throw input_error(format_text(msg::table_changed, index.path.c_str()));
+    if (lines.failed() || count != index.rows) fail(msg::table_changed, index.path.c_str());
+}
+
+table_index open_table(const std::string& path, const std::optional<std::string>& detail_path, message_sink& out) {
+    table_index index = index_table(path, detail_path);
+    if (index.rows == 0)
+        say(out, msg::empty_table, path.c_str());
+    else
+        say(out, msg::read_pairs, index.rows, path.c_str());
+    return index;
 }
 
 track_model model_of(const table_index& index, const track_entry& track, const std::vector<pair_row>& rows) {
@@ -252,4 +257,4 @@ track_model model_of(const table_index& index, const track_entry& track, const s
     return build_track(track.key, pointers, index.fixed_master ? &*index.fixed_master : nullptr);
 }
 
-}  // namespace plot
+}  // namespace tarvel::tracks

@@ -1,11 +1,13 @@
-#include "plot/export.h"
+#include "tarvel/tracks/pair_export.h"
 
 #include <charconv>
+#include <system_error>
 
-#include "plot/text.h"
-#include "plot/track_model.h"
+#include "tarvel/text/atomic_file.h"
+#include "tarvel/text/format.h"
+#include "tarvel/tracks/messages.h"
 
-namespace plot {
+namespace tarvel::tracks {
 
 namespace {
 
@@ -46,29 +48,29 @@ private:
     std::size_t n_;
 };
 
-void add_scene(cell_list& c, const scene_info& s) {
+void add_scene(cell_list& c, const result_scene& s) {
     c.str(s.id);
-    c.num(fixed(s.lat, 3));
-    c.num(fixed(s.lon, 3));
-    c.str(s.orb);
-    c.num(integer(s.tbl));
+    c.num(fixed(s.lat_deg, 3));
+    c.num(fixed(s.lon_deg, 3));
+    c.str(s.orbit);
+    c.num(integer(s.tblno));
     c.str(s.mode);
     c.str(s.pol);
-    c.num(fixed(s.nadir, 1));
+    c.num(fixed(s.nadir_deg, 1));
     c.str(s.scan);
-    c.str(s.burst);
+    c.str(s.rate);
     c.str(s.yaw);
 }
 
 // The figure fields as the detail table writes them.
-void add_figures(cell_list& c, const tarvel::detail_row* d) {
+void add_figures(cell_list& c, const detail_row* d) {
     if (d == nullptr) {
         for (std::size_t i = 0; i < std::size(k_figure_columns); ++i) c.num({});
         return;
     }
     // The detail table's own line holds the figures in their written form: take them
     // from there (columns 7 to 15).
-    const std::string line = tarvel::format_detail_row(*d);
+    const std::string line = format_detail_row(*d);
     std::string_view rest(line.data(), line.size() - 1);
     for (int skip = 0; skip < 6; ++skip) rest.remove_prefix(rest.find(',') + 1);
     for (;;) {
@@ -108,8 +110,8 @@ void export_cells(const pair_row& r, bool with_figures, std::vector<export_cell>
     c.num(integer(r.rsp));
     c.num(integer(r.frame));
     c.str(r.direction);
-    c.str(iso_8601(r.master.time));
-    c.str(iso_8601(r.slave.time));
+    c.str(iso_8601(r.master_time));
+    c.str(iso_8601(r.slave_time));
     c.num(fixed(r.bpara_m, 2));
     c.num(fixed(r.bperp_m, 2));
     add_scene(c, r.master);
@@ -173,4 +175,38 @@ std::string export_json(const std::vector<pair_row>& rows) {
     return json;
 }
 
-}  // namespace plot
+std::filesystem::path make_output_dir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) fail(msg::cannot_create_dir, dir.c_str());
+    return std::filesystem::path(dir);
+}
+
+void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out) {
+    const std::string csv_path = (dir / k_csv_name).string(), json_path = (dir / k_json_name).string();
+    atomic_file csv, json;
+    if (!csv.open(csv_path)) fail(msg::cannot_write, csv_path.c_str());
+    if (!json.open(json_path)) fail(msg::cannot_write, json_path.c_str());
+    export_writer writer(index.detail_path.has_value());
+    std::string csv_text = writer.csv_header(), json_text;
+    for_each_row(index, [&](const pair_row& row) {
+        writer.add(row, csv_text, json_text);
+        if (csv_text.size() > (1u << 16)) {
+            csv.write(csv_text);
+            csv_text.clear();
+        }
+        if (json_text.size() > (1u << 16)) {
+            json.write(json_text);
+            json_text.clear();
+        }
+    });
+    writer.finish(json_text);
+    csv.write(csv_text);
+    json.write(json_text);
+    if (!csv.commit()) fail(msg::cannot_write, csv_path.c_str());
+    say(out, msg::wrote_export, csv_path.c_str());
+    if (!json.commit()) fail(msg::cannot_write, json_path.c_str());
+    say(out, msg::wrote_export, json_path.c_str());
+}
+
+}  // namespace tarvel::tracks

@@ -1,4 +1,4 @@
-// Result tables for the plot tests, written as the pair search driver writes them.
+// Result tables for the tests of the table readers, the plot and the network, written as the pair search driver writes them.
 #pragma once
 
 #include <cstdio>

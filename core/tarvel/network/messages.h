@@ -1,0 +1,13 @@
+// The message texts of choosing a network and writing its files, as Tarvel_network
+// prints them (its usage and legend texts are the program's).
+#pragma once
+
+namespace tarvel::network::msg {
+inline constexpr char track_chosen[] = "MESSAGE : track %s : %zu of %zu pairs chosen, %zu components\n";
+inline constexpr char track_joined[] =
+    "MESSAGE : track %s : %zu of %zu pairs chosen, %zu of them added to join %zu components, %zu components\n";
+inline constexpr char not_joined[] =
+    "WARNING : track %s : %zu components stay apart (no pair of the table joins them)\n";
+inline constexpr char wrote_network[] = "MESSAGE : network '%s'\n";
+inline constexpr char season_expected[] = "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
+}  // namespace tarvel::network::msg

@@ -1,0 +1,41 @@
+// The files of a network over a whole result table, track by track: network.csv and
+// network.json (the chosen pairs with the export's columns, the reason and the
+// component) and, per track, <track>_network.txt (the pairs' dates, earlier date
+// first). A caller's drawer adds what more it writes for each track (Tarvel_network:
+// the SVG plot).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "driver/support/report.h"
+#include "tarvel/figures/pair_figures.h"
+#include "tarvel/network/selection.h"
+#include "tarvel/tracks/table_index.h"
+
+namespace tarvel::network {
+
+inline constexpr char k_network_csv[] = "network.csv";
+inline constexpr char k_network_json[] = "network.json";
+
+struct network_request {
+    conditions cond;
+    // Coherence parameters to model every pair's coherence anew from its figures.
+    std::optional<coherence_model> model;
+};
+
+// Called for each track after its files are written, with the track and its network.
+using track_drawer = std::function<void(const tracks::track_model&, const track_network&)>;
+
+// The pair's coherence modelled anew from its figures: the spatial term from Bperp and
+// the critical baseline, the temporal term from Btemp. Rows without figures are left.
+void remodel(tracks::pair_row& row, const coherence_model& model);
+
+// Chooses the network of every track of the table (each track read, chosen and written
+// on its own) and writes the files into `dir`, saying what was chosen and written on
+// `out`. Throws driver_error.
+void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
+                   message_sink& out, const track_drawer& draw);
+
+}  // namespace tarvel::network
