@@ -3,6 +3,7 @@
 // read back, broken headers refused.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,7 @@ TEST(BatchProtocol, FramesReadBack) {
 TEST(BatchProtocol, BrokenHeadersRefused) {
     tarvel::frame_header h;
     // A header without its length, a status beyond an int, a signed length.
-    for (const std::string_view bad : {"", "x 5", "0 5 ", "0 5x", "0 16777217", "0 -", "0", "7 ", "-3",
+    for (const std::string_view bad : std::initializer_list<std::string_view>{"", "x 5", "0 5 ", "0 5x", "0 16777217", "0 -", "0", "7 ", "-3",
                                        "4294967296 5", "-2147483649 0", "0 -0", "0 +5", "0 -5",
                                        std::string_view("0 5\0 9", 6)}) {
         SCOPED_TRACE(std::string(bad));
