@@ -1,16 +1,27 @@
-// Fuzz targets over the core's table readers: the result table, the detail table and
-// the sensor table. Each checks what its reader promises.
+// Fuzz targets over the core's readers: the result table, the detail table, the sensor
+// table, the scene catalogue, the observation mode table and the engine's batch
+// protocol on both sides. Each checks what its reader promises.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/targets.h"
+#include "tarvel/io/batch_protocol.h"
+#include "tarvel/io/catalogue.h"
 #include "tarvel/io/detail_table.h"
+#include "tarvel/io/mode_table.h"
 #include "tarvel/io/result_table.h"
 #include "tarvel/io/sensor_table.h"
+#include "tarvel/text/csv.h"
 
 namespace {
 
@@ -101,8 +112,201 @@ int sensor_table(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// An anonymous in-memory file holding `text`, named by a path the readers open.
+class memory_file {
+public:
+    explicit memory_file(std::string_view text) : fd_(memfd_create("fuzz", 0)) {
+        if (fd_ < 0) return;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    ~memory_file() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    memory_file(const memory_file&) = delete;
+    memory_file& operator=(const memory_file&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+std::size_t lines_in(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+           (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// The catalogue reader over two files (the input cut at its first NUL byte, the rest the
+// second file): each row is cut at its line end, split into at most k_max_fields fields,
+// numbered from 2 in its file; every column found names a header field equal to it
+// ignoring case; no more rows than the files have lines after their headers.
+int catalogue_rows(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = as_text(data, size);
+    const std::size_t cut = std::min(text.find('\0'), text.size());
+    const std::string_view parts[2] = {text.substr(0, cut), cut < text.size() ? text.substr(cut + 1) : ""};
+    memory_file first(parts[0]), second(parts[1]);
+    if (!first.ok() || !second.ok()) return 0;
+    const std::vector<std::string> files{first.path(), second.path()};
+    tarvel::catalogue_reader reader(files);
+    std::size_t rows[2] = {0, 0};
+    int last_line = 1;
+    std::string last_file;
+    for (;;) {
+        const tarvel::catalogue_reader::step s = reader.next();
+        if (s == tarvel::catalogue_reader::step::end) break;
+        if (s == tarvel::catalogue_reader::step::cannot_open) __builtin_trap();
+        if (s == tarvel::catalogue_reader::step::no_header) {
+            if (!parts[reader.file() == files[0] ? 0 : 1].empty()) __builtin_trap();
+            break;
+        }
+        const std::size_t in = reader.file() == files[0] ? 0 : 1;
+        if (reader.file() != last_file) last_line = 1;
+        last_file = reader.file();
+        if (reader.line_no() != last_line + 1) __builtin_trap();
+        last_line = reader.line_no();
+        ++rows[in];
+        const std::string& line = reader.line();
+        if (line.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+        for (const auto& columns : {tarvel::catalogue::k_import_columns})
+            for (const char* name : columns) {
+                const int index = reader.column(name);
+                if (index != reader.column(name)) __builtin_trap();  // looked up once, the same
+                const auto field = reader.field(index);
+                if (index < 0 && field) __builtin_trap();
+                if (field && line.find(*field) == std::string::npos) __builtin_trap();
+            }
+        std::size_t fields = 0;
+        while (reader.field(static_cast<int>(fields))) ++fields;
+        if (fields == 0 || fields > tarvel::k_max_fields) __builtin_trap();
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::size_t lines = lines_in(parts[i]);
+        if (rows[i] + (lines > 0 ? 1 : 0) > lines) __builtin_trap();
+    }
+    return 0;
+}
+
+// The mode table: grown for a few scenes, every number given is one the driver's lookup
+// finds in the grown text with the scene's mode and polarisation, the same combination
+// always gets the same number, and the table's text keeps the original at its start.
+int mode_table_rows(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = as_text(data, size);
+    tarvel::mode_table table(text);
+    struct scene {
+        const char* mode;
+        const char* polarisation;
+        double off_nadir_deg;
+        bool angle_counts;
+    };
+    static constexpr scene scenes[] = {{"FBS", "HH", 34.3, true},  {"WD1", "HH+HV", 34.9, true},
+                                       {"IW", "VV+VH", 36.1, false}, {"SM1", "HH", 30.0, true},
+                                       {"FBS", "HH", 34.3, true},  {"PLR", "QUAD", 21.5, true}};
+    std::vector<std::pair<const scene*, int>> given;
+    for (const scene& s : scenes) {
+        const auto number = table.number_for(s.mode, s.polarisation, s.off_nadir_deg, s.angle_counts);
+        if (!number) continue;
+        if (*number < 0) __builtin_trap();
+        given.emplace_back(&s, *number);
+    }
+    const std::string grown = table.text();
+    if (grown.compare(0, text.size(), text) != 0) __builtin_trap();
+    for (const auto& [s, number] : given) {
+        tarvel::ondrel_entry e;
+        if (!tarvel::find_ondrel_entry(grown, std::to_string(number), e)) __builtin_trap();
+        if (e.mode != s->mode) __builtin_trap();
+        if (e.mode != "PLR" && e.pol != s->polarisation) __builtin_trap();
+        for (const auto& [other, other_number] : given)
+            if (std::string_view(other->mode) == s->mode && std::string_view(other->polarisation) == s->polarisation &&
+                other->off_nadir_deg == s->off_nadir_deg && other_number != number)
+                __builtin_trap();
+    }
+    for (const tarvel::mode_row& r : table.added()) {
+        std::array<std::string_view, tarvel::MODE_FIELDS> f{};
+        std::string row = tarvel::mode_table_row(r);
+        row.pop_back();
+        if (!tarvel::split_mode_line(row, f) || f[tarvel::MODE_NUMBER] != std::to_string(r.number)) __builtin_trap();
+    }
+    return 0;
+}
+
+// The engine's side: a request stream cut into requests of three NUL-ended fields, the
+// option field split into words; the words joined and the request written again give
+// back the bytes read.
+int batch_requests(const std::uint8_t* data, std::size_t size) {
+    std::string_view text = as_text(data, size);
+    std::string again;
+    std::string_view fields[3];
+    std::size_t consumed = 0;
+    for (;;) {
+        std::size_t n = 0;
+        std::string_view rest = text;
+        for (; n < 3; ++n) {
+            const std::size_t end = rest.find(tarvel::k_request_field_end);
+            if (end == std::string_view::npos) break;
+            fields[n] = rest.substr(0, end);
+            rest.remove_prefix(end + 1);
+        }
+        if (n < 3) break;
+        const std::vector<std::string_view> words = tarvel::option_field_words(fields[0]);
+        std::vector<std::string> owned(words.begin(), words.end());
+        if (fields[0].empty() != words.empty()) __builtin_trap();
+        const std::string field = tarvel::option_field(owned);
+        if (field != fields[0]) __builtin_trap();
+        tarvel::append_request(again, field, fields[1], fields[2]);
+        consumed += text.size() - rest.size();
+        text = rest;
+    }
+    if (again != as_text(data, consumed)) __builtin_trap();
+    return 0;
+}
+
+// The client's side: a reply stream read frame after frame (header line, then its
+// text); a header it accepts is the one the engine writes for that status and length,
+// blanks aside, and writing each frame again gives back the bytes read.
+int batch_frames(const std::uint8_t* data, std::size_t size) {
+    std::string_view text = as_text(data, size);
+    std::string again;
+    for (;;) {
+        const std::size_t eol = text.find('\n');
+        if (eol == std::string_view::npos) break;
+        const std::string_view line = text.substr(0, eol);
+        tarvel::frame_header h;
+        if (!tarvel::read_frame_header(line, h)) break;
+        if (h.length > tarvel::k_reply_max) __builtin_trap();
+        // Two numbers between blanks, the status as written (not wrapped into an int).
+        std::vector<std::string> words;
+        std::string word;
+        for (const char c : std::string(line) + ' ') {
+            if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (words.size() != 2) __builtin_trap();
+        if (std::strtoll(words[0].c_str(), nullptr, 10) != h.status) __builtin_trap();
+        if (std::strtoull(words[1].c_str(), nullptr, 10) != h.length) __builtin_trap();
+        if (text.size() - eol - 1 < h.length) break;
+        const std::string_view body = text.substr(eol + 1, h.length);
+        tarvel::append_frame(again, h.status, body);
+        if (again.compare(again.size() - h.length, h.length, body) != 0) __builtin_trap();
+        text.remove_prefix(eol + 1 + h.length);
+    }
+    return 0;
+}
+
 }  // namespace
 
 const fuzz_target core_fuzz_targets[] = {
-    {"result_table", result_table}, {"detail_table", detail_table}, {"sensor_table", sensor_table}};
+    {"result_table", result_table},       {"detail_table", detail_table},   {"sensor_table", sensor_table},
+    {"catalogue_rows", catalogue_rows},   {"mode_table_rows", mode_table_rows},
+    {"batch_requests", batch_requests},   {"batch_frames", batch_frames}};
 const std::size_t core_fuzz_target_count = std::size(core_fuzz_targets);

@@ -1,46 +1,32 @@
-// Fuzz targets over the importer's reader of granule records.
+// Fuzz targets over the core's import of archive records (tarvel/archive).
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 
-#include <simdjson.h>
-
-#include "importer/import_error.h"
-#include "importer/import_run.h"
-#include "fuzz/input.h"
-#include "tarvel/io/mode_table.h"
 #include "fuzz/targets.h"
+#include "tarvel/archive/record_import.h"
+#include "tarvel/io/catalogue.h"
+#include "tarvel/io/mode_table.h"
 
 namespace {
 
-// The importer's messages go nowhere.
-std::FILE* message_sink() {
-    static std::FILE* sink = std::fopen("/dev/null", "w");
-    return sink;
-}
-
-// A document of granule records: parsed, its records read into catalogue rows and beam
-// numbers given from a small mode table. Rows must stay within the catalogue's limits.
+// A document of granule records: its records read into catalogue rows, beam numbers
+// given from a small mode table, messages going nowhere. Every row fits the catalogue
+// (one line within the row length the pair search reads) and the counts add up.
 int umm_records(const std::uint8_t* data, std::size_t size) {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(reinterpret_cast<const char*>(data), size).get(root) != simdjson::SUCCESS) return 0;
-    tarvel::mode_table table("7,FBS,HH,1,34.3\n100,WD1,HH+HV,1,34.9\n");
+    tarvel::archive::record_import run(tarvel::mode_table("7,FBS,HH,1,34.3\n100,WD1,HH+HV,1,34.9\n"), "table",
+                                       [](std::string_view) {});
     try {
-        const importer::document_result r = importer::import_document(root, "fuzz.json", table, "table", message_sink());
-        if (r.read != r.written + r.skipped) __builtin_trap();
-        std::size_t start = 0;
-        long lines = 0;
-        while (start < r.csv.size()) {
-            const std::size_t end = r.csv.find('\n', start);
-            if (end == std::string::npos || end - start + 1 > 1023) __builtin_trap();  // whole rows that fit
-            start = end + 1;
-            ++lines;
+        const tarvel::archive::document_rows r =
+            run.add_text(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+        if (r.read != r.written + r.skipped || r.written != static_cast<long>(r.rows.size())) __builtin_trap();
+        for (const tarvel::import_row& row : r.rows) {
+            const std::string line = tarvel::catalogue_row(row);
+            if (line.size() > tarvel::k_max_row_length || line.find('\n') != line.size() - 1) __builtin_trap();
         }
-        if (lines != r.written + 1) __builtin_trap();
-    } catch (const importer::import_error&) {
-        // not UMM-G: refused
+    } catch (const tarvel::archive::import_error&) {
+        // not JSON, or not UMM-G: refused
     }
     return 0;
 }

@@ -1,20 +1,18 @@
 #include "importer/import_run.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "importer/catalogue_row.h"
-#include "importer/granule.h"
-#include "importer/import_error.h"
-#include "importer/messages.h"
+#include "tarvel/archive/import_error.h"
+#include "tarvel/archive/messages.h"
+#include "tarvel/archive/record_import.h"
 #include "tarvel/text/atomic_file.h"
 
 #ifndef TARVEL_VERSION
@@ -24,6 +22,8 @@
 namespace importer {
 
 namespace fs = std::filesystem;
+namespace msg = tarvel::archive::msg;
+using tarvel::archive::fail;
 
 namespace {
 
@@ -73,38 +73,6 @@ std::string output_name(const std::string& input) {
     return stem + ".csv";
 }
 
-// Reads the file at `path` into `buffer` followed by the parser's padding, keeping the
-// buffer's memory for the next file; returns the file's length.
-std::size_t read_padded(const std::string& path, std::string& buffer) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) fail(1, msg::cannot_read, path.c_str(), std::strerror(EISDIR));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) fail(1, msg::cannot_read, path.c_str(), std::strerror(errno));
-    std::size_t length = 0;
-    int err = 0;
-    if (std::fseek(f, 0, SEEK_END) != 0) err = errno;
-    const long size = err ? -1 : std::ftell(f);
-    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        err = err ? err : (errno ? errno : EISDIR);
-    } else {
-        length = static_cast<std::size_t>(size);
-        buffer.resize(length + simdjson::SIMDJSON_PADDING);
-        if (std::fread(buffer.data(), 1, length, f) != length) err = errno ? errno : EIO;
-        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(), '\0');
-    }
-    std::fclose(f);
-    if (err) fail(1, msg::cannot_read, path.c_str(), std::strerror(err));
-    return length;
-}
-
-std::string read_whole(const std::string& path, bool& exists) {
-    std::ifstream in(path, std::ios::binary);
-    exists = static_cast<bool>(in);
-    if (!in) return {};
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-
 // A file written whole to its hidden temporary file beside `target`, synced, waiting
 // for commit_file. Throws import_error (cannot write file) on failure.
 tarvel::atomic_file staged_file(const std::string& target, const std::string& text) {
@@ -122,42 +90,6 @@ void commit_file(tarvel::atomic_file& f) {
 }
 
 }  // namespace
-
-document_result import_document(simdjson::dom::element root, const std::string& file, tarvel::mode_table& table,
-                                const std::string& table_path, std::FILE* out) {
-    const auto records = granule_records(root);
-    if (!records) fail(1, msg::not_umm_g, file.c_str());
-    document_result r;
-    r.csv = catalogue_header();
-    std::size_t item_no = 0;
-    for (simdjson::dom::element record : *records) {
-        ++item_no;
-        ++r.read;
-        const granule_outcome g = read_granule(record, item_no);
-        if (!g.values) {
-            std::fprintf(out, msg::skipped, g.name.c_str(), file.c_str(), g.reason.c_str());
-            ++r.skipped;
-            continue;
-        }
-        // ALOS-2: each beam (off-nadir angle) its own row.
-        const scene_values& v = *g.values;
-        const auto number = table.number_for(v.mode, v.polarisation, v.off_nadir_deg, v.from == mission::alos2);
-        if (!number) {
-            std::fprintf(out, msg::no_beam_number, g.name.c_str(), file.c_str(), table_path.c_str());
-            ++r.skipped;
-            continue;
-        }
-        const std::string row = catalogue_row(*g.values, *number);
-        if (row.size() > k_max_row_length) {
-            std::fprintf(out, msg::skipped, g.name.c_str(), file.c_str(), msg::why::row_too_long);
-            ++r.skipped;
-            continue;
-        }
-        r.csv += row;
-        ++r.written;
-    }
-    return r;
-}
 
 int import_main(int argc, char** argv) {
     const options o = parse_args(argc, argv);
@@ -187,48 +119,31 @@ int import_main(int argc, char** argv) {
              ec ? ec.message().c_str() : std::strerror(ENOTDIR));
 
     // The mode table as it stands (none yet: made, when its directory is there).
-    bool table_exists = false;
-    const std::string table_text = read_whole(o.table, table_exists);
-    if (!table_exists) {
-        const fs::path dir = fs::path(o.table).parent_path();
-        if (fs::exists(o.table) || !fs::is_directory(dir.empty() ? fs::path(".") : dir))
-            fail(1, msg::table_unreadable, o.table.c_str(), std::strerror(errno ? errno : ENOENT));
-    }
-    tarvel::mode_table table(table_text);
+    const tarvel::archive::mode_table_file table_file = tarvel::archive::read_mode_table_file(o.table);
 
     // Each input in turn, its catalogue text held as a temporary file until every input
     // has been read.
-    simdjson::dom::parser parser;
-    std::string buffer;  // one input at a time, with the parser's padding; reused
+    tarvel::archive::record_import run(tarvel::mode_table(table_file.text), o.table, [](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    });
     std::vector<tarvel::atomic_file> pending;
-    long read = 0, written = 0, skipped = 0;
     std::vector<std::pair<std::string, long>> files_written;
     for (const std::string& in : o.inputs) {
-        const std::size_t length = read_padded(in, buffer);
-        simdjson::dom::element root;
-        if (const auto err = parser.parse(buffer.data(), length, false).get(root); err != simdjson::SUCCESS)
-            fail(1, msg::not_json, in.c_str(), simdjson::error_message(err));
-        document_result r = import_document(root, in, table, o.table, stdout);
-        read += r.read;
-        written += r.written;
-        skipped += r.skipped;
+        const tarvel::archive::document_rows r = run.add_file(in);
         const std::string target = (fs::path(o.out_dir) / output_name(in)).string();
-        pending.push_back(staged_file(target, r.csv));
-        r.csv = std::string();
+        pending.push_back(staged_file(target, tarvel::archive::catalogue_text(r.rows)));
         files_written.emplace_back(target, r.written);
     }
-
-    std::printf(msg::counts, read, written, skipped);
-    if (written == 0) fail(1, msg::nothing_written);
+    run.finish();
+    const tarvel::mode_table& table = run.table();
 
     // The mode table first, so that every number a catalogue file holds has its row.
     if (!table.added().empty()) {
         tarvel::atomic_file t = staged_file(o.table, table.text());
         commit_file(t);
-        if (!table_exists) std::printf(msg::table_created, o.table.c_str());
+        if (!table_file.exists) std::printf(msg::table_created, o.table.c_str());
         for (const tarvel::mode_row& row : table.added())
-            std::printf(msg::table_row_added, o.table.c_str(), row.number, row.mode.c_str(),
-                        row.polarisation.c_str(), row.off_nadir_deg);
+            std::fputs(tarvel::archive::table_row_message(o.table, row).c_str(), stdout);
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         commit_file(pending[i]);

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <new>
 
-#include "importer/import_error.h"
+#include "tarvel/archive/import_error.h"
 #include "importer/import_run.h"
 
 int main(int argc, char** argv) {
     int status = 1;
     try {
         status = importer::import_main(argc, argv);
-    } catch (const importer::import_error& e) {
+    } catch (const tarvel::archive::import_error& e) {
         std::fputs(e.what(), stdout);
         status = e.status();
     } catch (const std::bad_alloc&) {

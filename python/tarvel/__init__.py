@@ -620,35 +620,7 @@ def import_umm_g(paths: Union[str, os.PathLike, Sequence[Union[str, os.PathLike]
         paths = [paths]
     names = [_path(p, "paths") for p in paths]
     table_path = "" if mode_table is None else _path(mode_table, "mode_table")
-    table = ""
-    if table_path:
-        try:
-            with open(table_path, encoding="utf-8", errors="surrogateescape", newline="") as f:
-                table = f.read()
-        except FileNotFoundError as error:
-            # As the program: a table not there yet starts empty when its directory is.
-            if not os.path.isdir(os.path.dirname(table_path) or "."):
-                raise TarvelError(f"ERROR : cannot open file '{table_path}' : {error.strerror}\n", 1) from None
-        except OSError as error:
-            raise TarvelError(f"ERROR : cannot open file '{table_path}' : {error.strerror}\n", 1) from None
-    answer = _call(_tarvel.import_umm_g, names, table, table_path or "mode table")
-    columns = {name: [] for name in IMPORT_FIELDS}
-    states = []
-    import csv
-    import io
-    for text in answer["csv"]:
-        for row in csv.DictReader(io.StringIO(text)):
-            columns["id"].append(row["SCNID"])
-            columns["time"].append(np.datetime64(f"{row['SCN_CDATE']}T{row['SCN_CTIME']}", "ms"))
-            columns["lat"].append(float(row["SCN_CLAT"]))
-            columns["lon"].append(float(row["SCN_CLON"]))
-            for name, column in (("path", "PATHNO"), ("tbl", "TBLNO"), ("direction", "OBTDIR"), ("mode", "OPEMD"),
-                                 ("nadir", "OFFNADIR"), ("frame", "CENFLMNO"), ("steering", "STEERING"),
-                                 ("polarization", "POLARIZ"), ("platform", "PLATFORM"),
-                                 ("granule_ur", "GRANULE_UR")):
-                columns[name].append(row[column])
-            columns["orbit"].append(_tarvel.orbit_status_code(row["ORBITSTAT"]))
-            states.append([float(row[c]) for c in ("SCN_POSX", "SCN_POSY", "SCN_POSZ",
-                                                   "SCN_SPDX", "SCN_SPDY", "SCN_SPDZ")])
-    columns["state"] = np.array(states, dtype=np.float64).reshape(-1, 6)
+    answer = _call(_tarvel.import_umm_g, names, table_path)
+    columns = {name: answer[name] for name in IMPORT_FIELDS}
+    columns["time"] = np.array(answer["time"], dtype="datetime64[ms]")
     return Imported(_structured(columns, IMPORT_FIELDS, floats={"lat", "lon"}, ints=set()), answer["mode_table"])

@@ -45,6 +45,9 @@ def test_same_rows_and_mode_table_as_the_program(import_program, source_dir, tmp
                                                    row["OPEMD"], row["TBLNO"], row["OFFNADIR"], row["POLARIZ"],
                                                    row["PLATFORM"], row["GRANULE_UR"])
         assert str(s["time"]) == f"{row['SCN_CDATE']}T{row['SCN_CTIME']}"
+        # The numbers as the program's file holds them, not as the records give them.
+        assert (s["lat"], s["lon"]) == (float(row["SCN_CLAT"]), float(row["SCN_CLON"]))
+        assert s["steering"] == row["STEERING"]
         assert s["state"].tolist() == [float(row[c]) for c in
                                        ("SCN_POSX", "SCN_POSY", "SCN_POSZ", "SCN_SPDX", "SCN_SPDY", "SCN_SPDZ")]
         assert s["orbit"] == "P"  # ORBITSTAT Unknown

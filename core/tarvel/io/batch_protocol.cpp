@@ -1,5 +1,7 @@
 #include "tarvel/io/batch_protocol.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "tarvel/text/format.h"
@@ -14,9 +16,9 @@ std::string geometry_option(std::string_view name) {
 
 std::string option_field(const std::vector<std::string>& words) {
     std::string field;
-    for (const std::string& word : words) {
-        if (!field.empty()) field += k_option_word_separator;
-        field += word;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i != 0) field += k_option_word_separator;
+        field += words[i];
     }
     return field;
 }
@@ -46,12 +48,19 @@ void append_frame(std::string& out, int status, std::string_view text) {
 }
 
 bool read_frame_header(std::string_view line, frame_header& header) {
-    // As strtol and strtoull read them: blanks before each number are allowed.
+    // As strtol and strtoull read them: blanks before each number are allowed. Both
+    // numbers must be there, the status within an int, the length unsigned, and nothing
+    // after it (a NUL byte included).
     const std::string text(line);
     char* end = nullptr;
+    errno = 0;
     const long status = std::strtol(text.c_str(), &end, 10);
-    const unsigned long long length = std::strtoull(end, &end, 10);
-    if (end == text.c_str() || *end != '\0' || length > k_reply_max) return false;
+    if (end == text.c_str() || errno == ERANGE || status < INT_MIN || status > INT_MAX) return false;
+    const char* length_text = end;
+    while (*length_text == ' ' || (*length_text >= '\t' && *length_text <= '\r')) ++length_text;
+    if (length_text == end || *length_text < '0' || *length_text > '9') return false;
+    const unsigned long long length = std::strtoull(length_text, &end, 10);
+    if (end != text.c_str() + text.size() || errno == ERANGE || length > k_reply_max) return false;
     header.status = static_cast<int>(status);
     header.length = static_cast<std::size_t>(length);
     return true;

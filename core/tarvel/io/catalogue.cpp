@@ -1,10 +1,41 @@
 #include "tarvel/io/catalogue.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tarvel/text/csv.h"
+#include "tarvel/text/format.h"
 
 namespace tarvel {
+
+double as_written(double value, int decimals) {
+    return std::strtod(format_text("%.*f", decimals, value).c_str(), nullptr);
+}
+
+const std::string& import_header() {
+    static const std::string header = catalogue_header(catalogue::k_import_columns);
+    return header;
+}
+
+std::string catalogue_row(const import_row& r) {
+    std::string row;
+    row.reserve(300);
+    for (const std::string* field : {&r.scene_id, &r.path, &r.frame, &r.direction, &r.mode}) {
+        row += *field;
+        row += ',';
+    }
+    append_format(row, "%d,%.*f,%s,%s,%s,%.*f,%.*f,%s,%s,%.*f,%.*f,%.*f,%.*f,%.*f,%.*f,", r.beam_table_number,
+                  k_off_nadir_decimals, r.off_nadir_deg, r.polarisation.c_str(), r.date.c_str(), r.time.c_str(),
+                  k_lat_lon_decimals, r.lat_deg, k_lat_lon_decimals, r.lon_deg, r.orbit_status.c_str(),
+                  r.steering.c_str(), k_position_decimals, r.pos_km[0], k_position_decimals, r.pos_km[1],
+                  k_position_decimals, r.pos_km[2], k_velocity_decimals, r.vel_kms[0], k_velocity_decimals,
+                  r.vel_kms[1], k_velocity_decimals, r.vel_kms[2]);
+    row += r.platform;
+    row += ',';
+    row += r.granule_ur;
+    row += '\n';
+    return row;
+}
 
 void drop_byte_order_mark(std::string& text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);

@@ -76,6 +76,43 @@ std::string catalogue_header(const std::array<const char*, N>& columns) {
     return row + "\n";
 }
 
+// Decimals of the numbers of an imported row.
+inline constexpr int k_off_nadir_decimals = 1;
+inline constexpr int k_lat_lon_decimals = 3;
+inline constexpr int k_position_decimals = 6;
+inline constexpr int k_velocity_decimals = 7;
+
+// The value a number written with `decimals` decimals reads back as.
+double as_written(double value, int decimals);
+
+// One row of an imported catalogue (the columns k_import_columns), its numbers as the
+// file holds them (as_written to their decimals).
+struct import_row {
+    std::string scene_id;      // SCNID: producer granule id, else GranuleUR
+    std::string path;          // PATHNO: decimal, no leading zeros
+    std::string frame;         // CENFLMNO: four digits at least
+    std::string direction;     // OBTDIR: "A" or "D"
+    std::string mode;          // OPEMD
+    int beam_table_number = 0; // TBLNO: the mode table's number
+    double off_nadir_deg = 0;  // OFFNADIR, 0.1 degree
+    std::string polarisation;  // POLARIZ: "HH", "HH+HV", "QUAD", ...
+    std::string date;          // SCN_CDATE: "YYYY-MM-DD"
+    std::string time;          // SCN_CTIME: "hh:mm:ss.fff"
+    double lat_deg = 0;        // SCN_CLAT, SCN_CLON, 0.001 degree
+    double lon_deg = 0;
+    std::string orbit_status;  // ORBITSTAT
+    std::string steering;      // STEERING: yaw steering, "ON" or "OFF"
+    std::array<double, 3> pos_km{};   // SCN_POSX..Z, 1e-6 km
+    std::array<double, 3> vel_kms{};  // SCN_SPDX..Z, 1e-7 km/s
+    std::string platform;      // PLATFORM
+    std::string granule_ur;    // GRANULE_UR
+};
+
+// The header row of an imported catalogue, with its line end.
+const std::string& import_header();
+// One imported row with its line end.
+std::string catalogue_row(const import_row& row);
+
 // ---- Reading. ----
 
 // Drops a UTF-8 byte-order mark at the start of `text` (the first line of a file),

@@ -83,15 +83,23 @@ std::string mode_table_row(const mode_row& row) {
 }
 
 mode_table::mode_table(std::string_view text) : original_(text), used_(k_last_import_number + 1, false) {
+    // The lines as the driver's lookup reads them (a long line's tail skipped), so that
+    // a row found here is the row the driver finds for its number.
     std::string l;
     std::size_t pos = 0;
-    while (next_line(text, pos, l)) {
+    while (next_line(text, pos, l, k_mode_line_max)) {
         if (!l.empty() && l.back() == '\n') l.pop_back();
         std::array<std::string_view, MODE_FIELDS> f{};
         if (!split_mode_line(l, f)) continue;  // not a row
-        lines_.push_back({std::string(f[MODE_NUMBER]), std::string(f[MODE_NAME]), std::string(f[MODE_POL]),
-                          std::string(f[MODE_NADIR])});
         const int number = plain_number(f[MODE_NUMBER]);
+        // The driver asks for a number as written in decimal and takes the first row
+        // of that text: a row written otherwise, or after another of its number, is
+        // never the one it finds.
+        bool findable = number >= 0 && f[MODE_NUMBER] == std::to_string(number);
+        for (const line& earlier : lines_)
+            if (earlier.number == f[MODE_NUMBER]) findable = false;
+        lines_.push_back({std::string(f[MODE_NUMBER]), std::string(f[MODE_NAME]), std::string(f[MODE_POL]),
+                          std::string(f[MODE_NADIR]), findable});
         if (number >= 0 && number <= k_last_import_number) used_[static_cast<std::size_t>(number)] = true;
     }
 }
@@ -99,16 +107,14 @@ mode_table::mode_table(std::string_view text) : original_(text), used_(k_last_im
 std::optional<int> mode_table::number_for(const std::string& mode, const std::string& polarisation,
                                           double off_nadir_deg, bool angle_counts) {
     for (const line& l : lines_) {
-        if (l.mode != mode || l.polarisation != polarisation) continue;
+        if (!l.findable || l.mode != mode || l.polarisation != polarisation) continue;
         if (angle_counts && std::fabs(std::strtod(l.off_nadir.c_str(), nullptr) - off_nadir_deg) > 1e-6) continue;
-        const int number = plain_number(l.number);
-        if (number < 0) continue;  // a key the driver could not ask for
-        return number;
+        return plain_number(l.number);
     }
     for (int n = k_first_import_number; n <= k_last_import_number; ++n) {
         if (used_[static_cast<std::size_t>(n)]) continue;
         used_[static_cast<std::size_t>(n)] = true;
-        lines_.push_back({std::to_string(n), mode, polarisation, off_nadir_text(off_nadir_deg)});
+        lines_.push_back({std::to_string(n), mode, polarisation, off_nadir_text(off_nadir_deg), true});
         added_.push_back({n, mode, polarisation, off_nadir_deg});
         return n;
     }

@@ -8,8 +8,9 @@
 //    equals the number as written, lines read as at most k_mode_line_max characters,
 //    and its values after the substitutions steered by the mode name.
 //  - The importer grows it (mode_table): a scene's number is the first row of its mode
-//    and polarisation (and off-nadir angle when that counts), else a new row with the
-//    lowest free number from k_first_import_number; the text is rewritten with the new
+//    and polarisation (and off-nadir angle when that counts) among the rows the driver
+//    finds by their numbers, else a new row with the lowest free number from
+//    k_first_import_number; the text is rewritten with the new
 //    rows at its end (mode_table_row).
 #pragma once
 
@@ -99,6 +100,7 @@ private:
         std::string mode;
         std::string polarisation;
         std::string off_nadir;  // field 5 as written
+        bool findable = true;   // the row the driver's lookup finds for its number
     };
     std::string original_;
     std::vector<line> lines_;

@@ -3,6 +3,7 @@
 // read back, broken headers refused.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,16 @@ TEST(BatchProtocol, RequestsAndOptionFields) {
     EXPECT_TRUE(tarvel::option_field_words("").empty());
     EXPECT_EQ(tarvel::option_field_words("--figures"), std::vector<std::string_view>{"--figures"});
     EXPECT_EQ(tarvel::option_field_words("a  b "), (std::vector<std::string_view>{"a", "", "b", ""}));
+    // Written and split again, any words come back, empty ones too.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"", "--figures"}, {"a", "", "b", ""}, {""}, {"", ""}}) {
+        const std::string field = tarvel::option_field(words);
+        const std::vector<std::string_view> back = tarvel::option_field_words(field);
+        EXPECT_EQ(std::vector<std::string>(back.begin(), back.end()), words.size() == 1 && words[0].empty()
+                                                                          ? std::vector<std::string>{}
+                                                                          : words)
+            << "field '" << field << "'";
+    }
 }
 
 TEST(BatchProtocol, FramesReadBack) {
@@ -45,12 +56,18 @@ TEST(BatchProtocol, FramesReadBack) {
 
 TEST(BatchProtocol, BrokenHeadersRefused) {
     tarvel::frame_header h;
-    for (const std::string_view bad : {"", "x 5", "0 5 ", "0 5x", "0 16777217", "0 -"}) {
+    // A header without its length, a status beyond an int, a signed length.
+    for (const std::string_view bad : std::initializer_list<std::string_view>{"", "x 5", "0 5 ", "0 5x", "0 16777217", "0 -", "0", "7 ", "-3",
+                                       "4294967296 5", "-2147483649 0", "0 -0", "0 +5", "0 -5",
+                                       std::string_view("0 5\0 9", 6)}) {
         SCOPED_TRACE(std::string(bad));
         EXPECT_FALSE(tarvel::read_frame_header(bad, h));
     }
     EXPECT_TRUE(tarvel::read_frame_header("1 16777216", h));
     EXPECT_EQ(h.length, tarvel::k_reply_max);
+    EXPECT_TRUE(tarvel::read_frame_header(" -2147483648\t 0", h));
+    EXPECT_EQ(h.status, -2147483648LL);
+    EXPECT_EQ(h.length, 0u);
 }
 
 }  // namespace

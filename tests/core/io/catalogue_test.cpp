@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarvel/io/catalogue.h"
@@ -81,6 +82,55 @@ TEST(Catalogue, UnreadableFilesNamed) {
     tarvel::catalogue_reader b(empty);
     EXPECT_EQ(b.next(), tarvel::catalogue_reader::step::no_header);
     EXPECT_EQ(b.file(), empty[0]);
+}
+
+// An imported row written and read back by column name: each field in its column, each
+// number to its decimals, and a number already as written is written the same again.
+TEST(Catalogue, ImportedRowWrittenAndReadBack) {
+    tarvel::import_row r;
+    r.scene_id = "ALOS2_X";
+    r.path = "161";
+    r.frame = "0350";
+    r.direction = "D";
+    r.mode = "WD1";
+    r.beam_table_number = 100;
+    r.off_nadir_deg = 34.95;  // binary 34.9500000000000028...: 35.0 written
+    r.polarisation = "HH+HV";
+    r.date = "2024-01-02";
+    r.time = "03:04:05.678";
+    r.lat_deg = 35.12349;
+    r.lon_deg = -0.0004;  // written -0.000
+    r.orbit_status = "Unknown";
+    r.steering = "ON";
+    r.pos_km = {-3920.1234564, 3456.5, 4860.0000005};
+    r.vel_kms = {-1.23456786, 6.1, 4.0};
+    r.platform = "ALOS-2";
+    r.granule_ur = "G1";
+    const std::string row = tarvel::catalogue_row(r);
+    EXPECT_EQ(row,
+              "ALOS2_X,161,0350,D,WD1,100,35.0,HH+HV,2024-01-02,03:04:05.678,35.123,-0.000,Unknown,ON,"
+              "-3920.123456,3456.500000,4860.000001,-1.2345679,6.1000000,4.0000000,ALOS-2,G1\n");
+    std::string header = tarvel::import_header();
+    tarvel::cut_row_end(header);
+    std::vector<std::string_view> names, fields;
+    tarvel::split_row(header, names);
+    std::string line = row;
+    tarvel::cut_row_end(line);
+    tarvel::split_row(line, fields);
+    ASSERT_EQ(fields.size(), names.size());
+    EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::TBLNO))], "100");
+    EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::GRANULE_UR))], "G1");
+    EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::SCN_SPDX))],
+              "-1.2345679");
+
+    tarvel::import_row held = r;
+    held.lat_deg = tarvel::as_written(r.lat_deg, tarvel::k_lat_lon_decimals);
+    held.pos_km[0] = tarvel::as_written(r.pos_km[0], tarvel::k_position_decimals);
+    held.vel_kms[0] = tarvel::as_written(r.vel_kms[0], tarvel::k_velocity_decimals);
+    EXPECT_EQ(held.lat_deg, 35.123);
+    EXPECT_EQ(held.pos_km[0], -3920.123456);
+    EXPECT_EQ(held.vel_kms[0], -1.2345679);
+    EXPECT_EQ(tarvel::catalogue_row(held), row);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "tarvel/io/mode_table.h"
 
@@ -25,6 +26,29 @@ TEST(ModeTable, NumbersFoundAndGiven) {
     EXPECT_EQ(t.text(),
               "7,FBS,HH,1,34.3\n100,XYZ,HH,1,20.0\n101,WD1,HH+HV,1,34.9\r\nnot a row\n102,IW,VV+VH,1,34.6\n"
               "103,WD1,HH+HV,1,32.4\n104,WD1,HH,1,34.9\n105,EW,HH+HV,1,28.1\n");
+}
+
+// Only a row the driver's lookup finds by its number gives that number: not one whose
+// number is written otherwise, nor one after another row of its number, nor one whose
+// fields lie beyond the lookup's line length. Their numbers stay taken.
+TEST(ModeTable, NumbersOnlyOfRowsTheLookupFinds) {
+    const std::string long_scan(300, '1');
+    const std::string table = "0100,WD1,HH+HV,1,34.9\n7,FBS,HH,1,34.3\n7,SM1,HH,1,30.0\n101,IW,VV,1" + long_scan +
+                              ",0.0\n 102,EW,HH,1,20.0\n";
+    tarvel::mode_table t(table);
+    EXPECT_EQ(t.number_for("FBS", "HH", 34.3, angle), 7);
+    // 100 is taken; 101 (the lookup sees no row there) and " 102" (no number) are free.
+    EXPECT_EQ(t.number_for("WD1", "HH+HV", 34.9, angle), 101);
+    EXPECT_EQ(t.number_for("SM1", "HH", 30.0, angle), 102);
+    EXPECT_EQ(t.number_for("IW", "VV", 0.0, no_angle), 103);
+    EXPECT_EQ(t.number_for("EW", "HH", 20.0, angle), 104);
+    const std::string text = t.text();
+    for (const auto& [number, mode] : {std::pair{"7", "FBS"}, {"101", "WD1"}, {"102", "SM1"}, {"103", "IW"},
+                                       {"104", "EW"}}) {
+        tarvel::ondrel_entry e;
+        ASSERT_TRUE(tarvel::find_ondrel_entry(text, number, e)) << number;
+        EXPECT_EQ(e.mode, mode) << number;
+    }
 }
 
 TEST(ModeTable, NumbersRunOut) {

@@ -11,7 +11,7 @@
 
 #include "tarvel/geo/vec3.h"
 
-namespace importer {
+namespace tarvel::archive {
 
 enum class mission { alos2, sentinel1 };
 
@@ -51,4 +51,4 @@ std::optional<std::vector<simdjson::dom::element>> granule_records(simdjson::dom
 // Reads one record; `item_no` (from 1) names it when it has no GranuleUR.
 granule_outcome read_granule(simdjson::dom::element record, std::size_t item_no);
 
-}  // namespace importer
+}  // namespace tarvel::archive

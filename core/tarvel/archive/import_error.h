@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace importer {
+namespace tarvel::archive {
 
 class import_error : public std::runtime_error {
 public:
@@ -19,4 +19,4 @@ private:
 // An import_error with a message made from a printf format checked by the compiler.
 [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(int status, const char* fmt, ...);
 
-}  // namespace importer
+}  // namespace tarvel::archive

@@ -1,10 +1,10 @@
-#include "importer/import_error.h"
+#include "tarvel/archive/import_error.h"
 
 #include <cstdarg>
 
 #include "tarvel/text/format.h"
 
-namespace importer {
+namespace tarvel::archive {
 
 void fail(int status, const char* fmt, ...) {
     va_list ap;
@@ -14,4 +14,4 @@ void fail(int status, const char* fmt, ...) {
     throw import_error(std::move(text), status);
 }
 
-}  // namespace importer
+}  // namespace tarvel::archive

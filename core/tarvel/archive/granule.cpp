@@ -1,4 +1,4 @@
-#include "importer/granule.h"
+#include "tarvel/archive/granule.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "importer/messages.h"
+#include "tarvel/archive/messages.h"
 #include "tarvel/geo/geodetic.h"
 #include "tarvel/geo/look_angles.h"
 #include "tarvel/geo/orbit.h"
@@ -16,7 +16,7 @@
 #include "tarvel/time/civil_time.h"
 #include "tarvel/text/format.h"
 
-namespace importer {
+namespace tarvel::archive {
 
 namespace {
 
@@ -507,4 +507,4 @@ granule_outcome read_granule(element record, std::size_t item_no) {
     return out;
 }
 
-}  // namespace importer
+}  // namespace tarvel::archive

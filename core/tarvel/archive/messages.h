@@ -1,8 +1,9 @@
-// Every text Tarvel_import prints, in one place. Formats are checked by the compiler
-// where they are used (printf-style, -Wformat=2).
+// Every text of the import of archive records and of Tarvel_import, the program over it,
+// in one place. Formats are checked by the compiler where they are used (printf-style,
+// -Wformat=2).
 #pragma once
 
-namespace importer::msg {
+namespace tarvel::archive::msg {
 
 inline constexpr char usage[] =
     "Usage : Tarvel_import [--out DIR] [--table FILE] FILE...\n"
@@ -91,4 +92,4 @@ inline constexpr char row_too_long[] = "its catalogue row is too long";
 inline constexpr char centre_out_of_view[] = "the centre is %.0f km from the satellite: not in its view";
 }  // namespace why
 
-}  // namespace importer::msg
+}  // namespace tarvel::archive::msg
