@@ -1,5 +1,7 @@
 #include "driver/result/result_rows.h"
 
+#include <cmath>
+
 #include "driver/support/decimal.h"
 #include "driver/support/messages.h"
 #include "driver/support/report.h"
@@ -103,9 +105,9 @@ void append_result_row(std::string& out, int count, const pair_log_values& log,
                        const std::string& master_track, const std::string& master_time,
                        const std::string& slave_time, const std::string& master_scene,
                        const std::string& slave_scene) {
-    tarvel::append_result_row(out, count, leading_double(log.bpara) * k_m_per_km,
-                              leading_double(log.bperp) * k_m_per_km, master_track, master_time, slave_time,
-                              master_scene, slave_scene);
+    const pair_baselines b = baselines_of(log);
+    tarvel::append_result_row(out, count, b.bpara_m, b.bperp_m, master_track, master_time, slave_time, master_scene,
+                              slave_scene);
 }
 
 std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
@@ -118,11 +120,21 @@ std::string result_data_row(int count, const pair_log_values& log, const std::st
     return row;
 }
 
-const std::string* baseline_not_a_number(const pair_log_values& log) {
-    for (const std::string* value : {&log.bpara, &log.bperp})
-        if (!value->empty() && !leading_decimal(*value, k_m_per_km)) return value;
-    return nullptr;
+pair_baselines baselines_of(const pair_log_values& log) {
+    pair_baselines b;
+    const struct {
+        const std::string& text;
+        double& metres;
+    } baselines[] = {{log.bpara, b.bpara_m}, {log.bperp, b.bperp_m}};
+    for (const auto& [text, metres] : baselines) {
+        const std::optional<double> km = leading_decimal(text);
+        metres = km.value_or(0.0) * k_m_per_km;
+        if (b.not_a_number == nullptr && !text.empty() && (!km || !std::isfinite(metres))) b.not_a_number = &text;
+    }
+    return b;
 }
+
+const std::string* baseline_not_a_number(const pair_log_values& log) { return baselines_of(log).not_a_number; }
 
 pair_log_values read_pair_log(std::FILE* in) {
     return parse_pair_log(read_head_lines(in, k_pair_log_lines));

@@ -29,6 +29,14 @@ struct pair_log_values {
     int missing_lines = 0;  // lines of the two that the file does not have
 };
 pair_log_values parse_pair_log(std::string_view text);
+// The two baselines of a pair log in metres as the result row takes them (a text
+// that is not there: 0), each text read once; `not_a_number` is the first text that
+// is there but is not a finite decimal number of metres, or null.
+struct pair_baselines {
+    double bpara_m = 0, bperp_m = 0;
+    const std::string* not_a_number = nullptr;
+};
+pair_baselines baselines_of(const pair_log_values& log);
 // The first baseline text of the log that is there but is not a finite decimal
 // number of metres, or none.
 const std::string* baseline_not_a_number(const pair_log_values& log);

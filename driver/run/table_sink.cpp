@@ -19,9 +19,9 @@ const table_sink::scene_text& table_sink::text_of(const scene_values& scene) {
     std::optional<scene_text>& t = scenes_[scene.slot];
     if (!t) {
         t.emplace();
-        t->track = result_track_text(scene.summary);
-        t->time = result_time_text(scene.summary);
-        t->block = result_scene_text(scene.id, scene.summary, scene.mode);
+        t->track = result_track_text(*scene.summary);
+        t->time = result_time_text(*scene.summary);
+        t->block = result_scene_text(*scene.id, *scene.summary, *scene.mode);
     }
     return *t;
 }
@@ -35,7 +35,8 @@ std::optional<std::string> table_sink::add(const pair_record& pair) {
     const auto row = static_cast<std::size_t>(pair.no - 1);
     row_.clear();
     if (row == 0) row_ = tarvel::result_header_row();
-    append_result_row(row_, static_cast<int>(pair.no), *pair.printed, m.track, m.time, s.time, m.block, s.block);
+    tarvel::append_result_row(row_, static_cast<int>(pair.no), pair.bpara_m, pair.bperp_m, m.track, m.time, s.time,
+                              m.block, s.block);
     if (!writer_.add(row_, row)) return format_text(msg::result_output_open_failed, writer_.path().c_str());
     if (detail_) {
         detail_text_.clear();

@@ -128,8 +128,8 @@ py::dict search(const std::string& directory, const std::string& cls, const std:
     std::vector<double> lat_of(n), lon_of(n), nadir_of(n);
     py::list id, dir, orb, mode, pol, scan, burst, yaw;
     for (std::size_t i = 0; i < n; ++i) {
-        const scene_values& v = pairs.scenes[i];
-        const tarvel::search::scene_numbers x = tarvel::search::numbers_of(v);
+        const tarvel::search::pair_columns::scene& v = pairs.scenes[i];
+        const tarvel::search::scene_numbers x = tarvel::search::numbers_of(v.summary, v.mode);
         rsp_of[i] = x.rsp;
         frame_of[i] = x.frame;
         tbl_of[i] = x.tbl;

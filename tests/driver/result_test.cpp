@@ -2,6 +2,7 @@
 // reference way's PrintResult with its files and failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -43,6 +44,45 @@ TEST(PairLog, TakesFirstTokenOfEachLine) {
         EXPECT_EQ(v.bpara, c.bpara);
         EXPECT_EQ(v.bperp, c.bperp);
         EXPECT_EQ(v.missing_lines, c.missing);
+    }
+}
+
+// The baselines in metres, each text read once: a missing text is 0, a text that is no
+// finite number of metres (no digits, "nan", beyond double once in metres) is named,
+// the first of the two when both are.
+TEST(PairLog, BaselinesInMetresAndTheFirstThatIsNoNumber) {
+    struct case_ {
+        const char* name;
+        const char* bpara;
+        const char* bperp;
+        double bpara_m, bperp_m;
+        int bad;  // 0: none, 1: bpara, 2: bperp
+    };
+    const case_ cases[] = {
+        {"engine output", "0.012345", "-0.234567", 12.345, -234.567, 0},
+        {"exponent", "1.5e-3", "-2E1", 1.5, -20000.0, 0},
+        {"missing texts", "", "", 0.0, 0.0, 0},
+        {"trailing text", "0.25km", "-0.5x", 250.0, -500.0, 0},
+        {"no digits", "abc", "0.1", 0.0, 100.0, 1},
+        {"nan", "0.1", "nan", 100.0, 0.0, 2},
+        {"finite in km, not in m", "0.1", "1e307", 100.0, 0.0, 2},
+        {"both bad: the first", "-", "inf", 0.0, 0.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair_log_values log;
+        log.bpara = c.bpara;
+        log.bperp = c.bperp;
+        const pair_baselines b = baselines_of(log);
+        const std::string* want = c.bad == 1 ? &log.bpara : c.bad == 2 ? &log.bperp : nullptr;
+        EXPECT_EQ(b.not_a_number, want);
+        EXPECT_EQ(baseline_not_a_number(log), want);
+        if (c.bad != 1) {
+            EXPECT_NEAR(b.bpara_m, c.bpara_m, 1e-9 * (1 + std::abs(c.bpara_m)));
+        }
+        if (c.bad != 2) {
+            EXPECT_NEAR(b.bperp_m, c.bperp_m, 1e-9 * (1 + std::abs(c.bperp_m)));
+        }
     }
 }
 

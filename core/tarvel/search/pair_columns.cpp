@@ -51,15 +51,14 @@ double table_value(double value, int decimals) {
     return shown;
 }
 
-scene_numbers numbers_of(const scene_values& scene) {
-    const scene_summary& s = scene.summary;
+scene_numbers numbers_of(const scene_summary& s, const ondrel_entry& mode) {
     scene_numbers n;
     n.rsp = leading_int(s.path_no);
     n.frame = leading_int(s.frame);
     n.tbl = leading_int(s.tblno);
     n.lat = table_value(leading_decimal(s.lat).value_or(0.0), 3);
     n.lon = table_value(leading_decimal(s.lon).value_or(0.0), 3);
-    n.nadir = table_value(leading_decimal(scene.mode.nadir).value_or(0.0), 1);
+    n.nadir = table_value(leading_decimal(mode.nadir).value_or(0.0), 1);
     n.time_ms = time_ms_of(s);
     return n;
 }
@@ -73,12 +72,12 @@ void pair_columns::open(long long planned) {
         v->reserve(n);
 }
 
-std::uint32_t pair_columns::position(const scene_values& scene) {
-    if (scene.slot >= position_of_slot_.size()) position_of_slot_.resize(scene.slot + 1, -1);
-    std::int64_t& at = position_of_slot_[scene.slot];
+std::uint32_t pair_columns::position(const scene_values& values) {
+    if (values.slot >= position_of_slot_.size()) position_of_slot_.resize(values.slot + 1, -1);
+    std::int64_t& at = position_of_slot_[values.slot];
     if (at < 0) {
         at = static_cast<std::int64_t>(scenes.size());
-        scenes.push_back(scene);
+        scenes.push_back({*values.id, *values.summary, *values.mode, values.day});
     }
     return static_cast<std::uint32_t>(at);
 }

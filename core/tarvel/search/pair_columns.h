@@ -30,7 +30,7 @@ struct scene_numbers {
 };
 inline constexpr std::int64_t k_no_time = std::numeric_limits<std::int64_t>::min();
 
-scene_numbers numbers_of(const scene_values& scene);
+scene_numbers numbers_of(const scene_summary& summary, const ondrel_entry& mode);
 // The acquisition time of summary line 1 in ms from 1970-01-01, or k_no_time.
 std::int64_t time_ms_of(const scene_summary& summary);
 
@@ -48,11 +48,17 @@ public:
     std::vector<std::int64_t> btemp_days;
     std::vector<double> slant_range_m, look_deg, incidence_deg, wavelength_m, range_bandwidth_hz,
         height_of_ambiguity_m, critical_baseline_m, bperp_critical_ratio, coherence;
-    // Per scene of a pair, in the order of first use.
-    std::vector<scene_values> scenes;
+    // Per scene of a pair, in the order of first use: its values, kept.
+    struct scene {
+        std::string id;
+        scene_summary summary;
+        ondrel_entry mode;
+        long day = 0;
+    };
+    std::vector<scene> scenes;
 
 private:
-    std::uint32_t position(const scene_values& scene);
+    std::uint32_t position(const scene_values& values);
     std::vector<std::int64_t> position_of_slot_;  // -1: not yet in `scenes`
 };
 

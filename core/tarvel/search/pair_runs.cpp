@@ -164,9 +164,11 @@ private:
         }
         if (reply.log_unreadable) fail_after_commit(format_text(msg::result_log_open_failed, log.c_str()));
 
+        // The baselines' texts are read once, into the numbers the row takes.
         const pair_log_values values = parse_pair_log(reply.text);
         for (int i = 0; i < values.missing_lines; ++i) append_format(messages_, msg::result_bad_format, log.c_str());
-        if (const std::string* value = baseline_not_a_number(values)) {
+        const pair_baselines baselines = baselines_of(values);
+        if (const std::string* value = baselines.not_a_number) {
             // The pair log stays for a look.
             if (!reply.log_written) store_.keep_log(log, reply.text);
             fail_after_commit(format_text(msg::result_not_a_number, value->c_str(), log.c_str()));
@@ -179,9 +181,8 @@ private:
         record.no = static_cast<long>(rows_ + 1);
         record.master = &master_scene(p.master);
         record.slave = &scene(p.slave);
-        record.printed = &values;
-        record.bpara_m = leading_decimal(values.bpara).value_or(0.0) * k_m_per_km;
-        record.bperp_m = leading_decimal(values.bperp).value_or(0.0) * k_m_per_km;
+        record.bpara_m = baselines.bpara_m;
+        record.bperp_m = baselines.bperp_m;
         if (figures_) {
             make_figures(p, record, reply.text, log);
             record.figures = &figures_row_;
@@ -193,12 +194,13 @@ private:
         if (progress_ != nullptr) progress_->step();
     }
 
+    // The values of a scene, referring to its id and summary where they are kept.
     scene_values make_scene(std::size_t slot, const std::string& name, const scene_summary& summary) {
         scene_values v;
         v.slot = slot;
-        v.id = name;
-        v.summary = summary;
-        v.mode = *find_mode(summary.tblno);
+        v.id = &name;
+        v.summary = &summary;
+        v.mode = find_mode(summary.tblno);
         v.day = day_number(summary);
         return v;
     }
@@ -216,9 +218,10 @@ private:
         const scene_values& s = *record.slave;
         const std::string& master = master_id(p.master);
         const std::string& slave = id(p.slave);
-        const tarvel::sensor_entry* sensor = sensors_.find(m.mode.mode);
-        if (sensor == nullptr && unknown_modes_.insert(m.mode.mode).second)
-            append_format(messages_, msg::detail_mode_unknown, m.mode.mode.c_str(), sensor_path_.c_str());
+        const std::string& mode = m.mode->mode;
+        const tarvel::sensor_entry* sensor = sensors_.find(mode);
+        if (sensor == nullptr && unknown_modes_.insert(mode).second)
+            append_format(messages_, msg::detail_mode_unknown, mode.c_str(), sensor_path_.c_str());
         try {
             figures_row_ =
                 sensor != nullptr
@@ -248,9 +251,9 @@ private:
     }
 
     const scene_values& scene(std::size_t i) {
-        std::optional<scene_values>& t = scenes_[i];
-        if (!t) t = make_scene(i, id(i), table_.targets[i].summary);
-        return *t;
+        scene_values& t = scenes_[i];
+        if (t.mode == nullptr) t = make_scene(i, id(i), table_.targets[i].summary);
+        return t;
     }
 
     // Class M: the master is named by its scene id; when it is no target its
@@ -259,10 +262,11 @@ private:
         if (i != k_no_target) return scene(i);
         if (!outside_master_) {
             const std::string path = scene_file_path(table_.master_id, SUMMARY_SUFFIX);
-            const std::optional<scene_summary> summary = store_.read_summary(path);
-            if (!summary) fail_after_commit(format_text(msg::result_master_open_failed, path.c_str()));
-            if (summary->lines < k_summary_lines) append_format(messages_, msg::result_bad_format, path.c_str());
-            outside_master_ = make_scene(table_.targets.size(), table_.master_id, *summary);
+            outside_summary_ = store_.read_summary(path);
+            if (!outside_summary_) fail_after_commit(format_text(msg::result_master_open_failed, path.c_str()));
+            if (outside_summary_->lines < k_summary_lines)
+                append_format(messages_, msg::result_bad_format, path.c_str());
+            outside_master_ = make_scene(table_.targets.size(), table_.master_id, *outside_summary_);
         }
         return *outside_master_;
     }
@@ -281,7 +285,8 @@ private:
     tarvel::sensor_table sensors_;
     std::unordered_set<std::string> unknown_modes_;  // modes warned about
     tarvel::detail_row figures_row_;
-    std::vector<std::optional<scene_values>> scenes_;
+    std::vector<scene_values> scenes_;  // by target; made at the first pair (mode set)
+    std::optional<scene_summary> outside_summary_;  // class M: the master outside the targets
     std::optional<scene_values> outside_master_;
     std::deque<pair_ref> in_flight_;
     std::string messages_;  // messages of the pairs whose rows are not yet written

@@ -13,24 +13,26 @@
 
 // The values of one scene of a pair: its id (in class M the master's as its row
 // writes it), its scene summary values, the mode table entry of its beam table
-// number, its date as a day number from 1970-01-01.
+// number, its date as a day number from 1970-01-01. The id, the summary and the
+// entry are those the pair runs hold (the target table's, the mode table's): no copy
+// per scene; they stay valid until the pair runs end, so a sink that keeps them
+// beyond the run copies them.
 struct scene_values {
     std::size_t slot = 0;  // its position in the target table; the master outside it: the table's size
-    std::string id;
-    scene_summary summary;
-    ondrel_entry mode;
+    const std::string* id = nullptr;
+    const scene_summary* summary = nullptr;
+    const ondrel_entry* mode = nullptr;
     long day = 0;
 };
 
 // One computed pair: its row number (from 1), its two scenes, its two baselines as
-// the engine printed them (km texts) and as the result row takes them (m), and its detail
-// figures when they are asked for (computed by the master's mode name of the mode
-// table, with the sensor table).
+// the result row takes them (m: the engine's km texts read once and scaled), and its
+// detail figures when they are asked for (computed by the master's mode name of the
+// mode table, with the sensor table).
 struct pair_record {
     long no = 0;
     const scene_values* master = nullptr;
     const scene_values* slave = nullptr;
-    const pair_log_values* printed = nullptr;
     double bpara_m = 0, bperp_m = 0;
     const tarvel::detail_row* figures = nullptr;
 };

@@ -4,19 +4,34 @@
 
 namespace tarvel {
 
+namespace {
+
+// Texts shorter than this are printed once, on the stack.
+constexpr std::size_t k_format_buffer = 512;
+
+}  // namespace
+
 void append_vformat(std::string& out, const char* fmt, std::va_list args) {
-    // Measure on a copy of the arguments, then print into the grown string
-    // (vsnprintf writes its terminating zero one past the text; it is cut off).
-    std::va_list measure;
-    va_copy(measure, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, measure);
-    va_end(measure);
-    if (n <= 0) return;
-    const std::size_t old = out.size();
-    const auto length = static_cast<std::size_t>(n);
-    out.resize(old + length + 1);
-    std::vsnprintf(out.data() + old, length + 1, fmt, args);
-    out.resize(old + length);
+    // Printed once into a buffer on the stack; only a text that does not fit is
+    // printed again, on a copy of the arguments, into the grown string (vsnprintf
+    // writes its terminating zero one past the text; it is cut off). Formatting a
+    // number twice would double the cost of every table row.
+    char small[k_format_buffer];
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, fmt, args);
+    if (n > 0) {
+        const auto length = static_cast<std::size_t>(n);
+        if (length < sizeof small) {
+            out.append(small, length);
+        } else {
+            const std::size_t old = out.size();
+            out.resize(old + length + 1);
+            std::vsnprintf(out.data() + old, length + 1, fmt, again);
+            out.resize(old + length);
+        }
+    }
+    va_end(again);
 }
 
 void append_format(std::string& out, const char* fmt, ...) {

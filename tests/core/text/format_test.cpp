@@ -30,6 +30,14 @@ TEST(FormatText, LongTextsWholeAndAppended) {
         EXPECT_EQ(out, "kept:" + want);
     }
     EXPECT_EQ(tarvel::format_text("%s", ""), "");
+    // Whole texts of 511, 512 and 513 characters, the last number cut by no buffer.
+    for (const std::size_t total : {std::size_t{511}, std::size_t{512}, std::size_t{513}}) {
+        SCOPED_TRACE(total);
+        const std::string pad(total - 6, 'x');
+        std::string out = "kept:";
+        tarvel::append_format(out, "%s%6.3f", pad.c_str(), 1.0 / 3.0);
+        EXPECT_EQ(out, "kept:" + pad + " 0.333");
+    }
     EXPECT_EQ(tarvel::format_text("%.3f|%5d|%-4s|", 2.0 / 3.0, 42, "ab"), "0.667|   42|ab  |");
 }
 
