@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <system_error>
 
@@ -46,11 +47,17 @@ std::vector<std::string> legend_of(const conditions& c, const std::optional<tarv
 
 // The pair's coherence modelled anew from its figures: the spatial term from Bperp and
 // the critical baseline, the temporal term from Btemp.
-void remodel(plot::pair_row& r, const tarvel::coherence_model& model) {
+// A row whose figures cannot be modelled (a critical baseline of 0) is an error of
+// the input, with its line.
+void remodel(plot::pair_row& r, const tarvel::coherence_model& model, const std::string& detail_path) {
     if (!r.detail || !r.detail->sensor_figures) return;
     tarvel::detail_row& d = *r.detail;
-    d.coherence = tarvel::spatial_coherence(d.bperp_m, d.critical_baseline_m) *
-                  tarvel::temporal_coherence(static_cast<double>(d.btemp_days), model);
+    try {
+        d.coherence = tarvel::spatial_coherence(d.bperp_m, d.critical_baseline_m) *
+                      tarvel::temporal_coherence(static_cast<double>(d.btemp_days), model);
+    } catch (const tarvel::figures_error& e) {
+        throw plot::input_error(format_text(netmsg::cannot_remodel, r.no, detail_path.c_str(), e.what()));
+    }
 }
 
 std::string yyyymmdd(const tarvel::obs_time& t) { return format_text("%04d%02d%02d", t.year, t.month, t.day); }
@@ -129,7 +136,7 @@ void run(const options& opt) {
     for (const plot::track_entry& entry : index.tracks) {
         std::vector<plot::pair_row> rows = plot::load_track(index, entry);
         if (opt.model)
-            for (plot::pair_row& r : rows) remodel(r, *opt.model);
+            for (plot::pair_row& r : rows) remodel(r, *opt.model, *index.detail_path);
         const plot::track_model t = plot::model_of(index, entry, rows);
         const track_network net = select_network(t, opt.cond);
 
@@ -307,6 +314,14 @@ int network_main(int argc, char** argv) {
     } catch (const plot::input_error& e) {
         std::fflush(stdout);
         std::fputs(e.what(), stdout);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs(netmsg::out_of_memory, stdout);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::printf(netmsg::failed, e.what());
         return 1;
     }
     return 0;

@@ -46,6 +46,8 @@ inline constexpr char wrote_export[] = "MESSAGE : export '%s'\n";
 inline constexpr char left_out[] =
     "WARNING : track %s : %zu scenes not joined to the reference scene %s are left out of the plot\n";
 inline constexpr char cannot_create_dir[] = "ERROR : cannot create output directory '%s'\n";
+inline constexpr char out_of_memory[] = "ERROR : out of memory\n";
+inline constexpr char failed[] = "ERROR : %s\n";
 inline constexpr char cannot_write[] = "ERROR : cannot write file '%s'\n";
 
 // The detail table read with the result table.

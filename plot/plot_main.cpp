@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "plot/export.h"
@@ -152,6 +153,14 @@ int plot_main(int argc, char** argv) {
     } catch (const input_error& e) {
         std::fflush(stdout);
         std::fputs(e.what(), stdout);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs(msg::out_of_memory, stdout);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::printf(msg::failed, e.what());
         return 1;
     }
     return 0;
