@@ -15,6 +15,7 @@
 #include "plot/table_index.h"
 #include "plot/text.h"
 #include "tarvel/text/atomic_file.h"
+#include "tarvel/text/output_set.h"
 
 // The project's version, set by the build for every program.
 #ifndef TARVEL_VERSION
@@ -62,21 +63,31 @@ void remodel(plot::pair_row& r, const tarvel::coherence_model& model, const std:
 
 std::string yyyymmdd(const tarvel::obs_time& t) { return format_text("%04d%02d%02d", t.year, t.month, t.day); }
 
+// Makes `path` an output of the set: refused when it names an input.
+void check_output(const tarvel::output_set& outputs, const std::string& path) {
+    if (const std::string* input = outputs.input_named_by(path))
+        throw plot::input_error(format_text(msg::output_is_input, path.c_str(), input->c_str()));
+}
+
 // The chosen pairs of every track: CSV and JSON streams with the export's columns, the
 // reason and the component.
 class network_tables {
 public:
-    network_tables(const std::string& dir, bool figures)
+    network_tables(const std::string& dir, bool figures, tarvel::output_set& outputs)
         : figures_(figures), csv_path_((std::filesystem::path(dir) / "network.csv").string()),
           json_path_((std::filesystem::path(dir) / "network.json").string()) {
         names_ = plot::export_columns(figures);
         names_.push_back("Reason");
         names_.push_back("Component");
-        if (!csv_.open(csv_path_)) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
-        if (!json_.open(json_path_)) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
+        check_output(outputs, csv_path_);
+        check_output(outputs, json_path_);
+        csv_ = outputs.open(csv_path_);
+        if (csv_ == nullptr) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
+        json_ = outputs.open(json_path_);
+        if (json_ == nullptr) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
         std::string header;
         for (std::size_t i = 0; i < names_.size(); ++i) (header += i ? "," : "") += plot::csv_field(names_[i]);
-        csv_.write(header + "\n");
+        csv_->write(header + "\n");
         for (std::string& n : names_) n = plot::json_string(n);
     }
 
@@ -95,23 +106,23 @@ public:
             const auto& c = cells_[i];
             json += c.is_string ? plot::json_string(c.text) : c.text.empty() ? std::string("null") : c.text;
         }
-        csv_.write(csv + "\n");
-        json_.write(json + "}");
+        csv_->write(csv + "\n");
+        json_->write(json + "}");
         ++rows_;
     }
 
-    void commit() {
-        json_.write(rows_ == 0 ? "[]\n" : "\n]\n");
-        if (!csv_.commit()) throw plot::input_error(format_text(msg::cannot_write, csv_path_.c_str()));
+    // Ends the JSON list and commits every output of the run: all appear, or none.
+    void commit(tarvel::output_set& outputs) {
+        json_->write(rows_ == 0 ? "[]\n" : "\n]\n");
+        if (!outputs.commit()) throw plot::input_error(format_text(msg::cannot_write, outputs.failed_path().c_str()));
         std::printf(netmsg::wrote_network, csv_path_.c_str());
-        if (!json_.commit()) throw plot::input_error(format_text(msg::cannot_write, json_path_.c_str()));
         std::printf(netmsg::wrote_network, json_path_.c_str());
     }
 
 private:
     bool figures_;
     std::string csv_path_, json_path_;
-    tarvel::atomic_file csv_, json_;
+    tarvel::atomic_file *csv_ = nullptr, *json_ = nullptr;  // the set's
     std::vector<std::string> names_;
     std::vector<plot::export_cell> cells_;
     std::size_t rows_ = 0;
@@ -131,7 +142,10 @@ void run(const options& opt) {
         throw plot::input_error(format_text(msg::cannot_create_dir, opt.out_dir.c_str()));
     const fs::path out(opt.out_dir);
 
-    network_tables tables(opt.out_dir, index.detail_path.has_value());
+    std::vector<std::string> inputs = {opt.result_path};
+    if (index.detail_path) inputs.push_back(*index.detail_path);
+    tarvel::output_set outputs(std::move(inputs));
+    network_tables tables(opt.out_dir, index.detail_path.has_value(), outputs);
     const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
     for (const plot::track_entry& entry : index.tracks) {
         std::vector<plot::pair_row> rows = plot::load_track(index, entry);
@@ -173,7 +187,8 @@ void run(const options& opt) {
         std::string list;
         for (const std::string& d : dates) list += d + "\n";
         const std::string list_path = (out / (t.name + "_network.txt")).string();
-        if (!tarvel::write_whole_file(list_path, list))
+        check_output(outputs, list_path);
+        if (!outputs.write(list_path, list))
             throw plot::input_error(format_text(msg::cannot_write, list_path.c_str()));
 
         plot::network_view view;
@@ -194,10 +209,11 @@ void run(const options& opt) {
         view.hide_unselected = opt.hide_unselected;
         view.legend = legend;
         const std::string svg_path = (out / (t.name + "_network.svg")).string();
-        if (!tarvel::write_whole_file(svg_path, plot::render_svg(t, {}, &view)))
+        check_output(outputs, svg_path);
+        if (!outputs.write(svg_path, plot::render_svg(t, {}, &view)))
             throw plot::input_error(format_text(msg::cannot_write, svg_path.c_str()));
     }
-    tables.commit();
+    tables.commit(outputs);
 }
 
 bool read_number(const std::string& text, double& v) { return plot::parse_finite(plot::trim(text), v); }

@@ -48,6 +48,7 @@ inline constexpr char left_out[] =
 inline constexpr char cannot_create_dir[] = "ERROR : cannot create output directory '%s'\n";
 inline constexpr char out_of_memory[] = "ERROR : out of memory\n";
 inline constexpr char failed[] = "ERROR : %s\n";
+inline constexpr char output_is_input[] = "ERROR : output file '%s' is the input '%s'\n";
 inline constexpr char cannot_write[] = "ERROR : cannot write file '%s'\n";
 
 // The detail table read with the result table.

@@ -12,6 +12,7 @@
 #include "plot/table_index.h"
 #include "plot/text.h"
 #include "tarvel/text/atomic_file.h"
+#include "tarvel/text/output_set.h"
 
 namespace plot {
 
@@ -27,26 +28,38 @@ int fail_usage(const std::string& problem) {
     return 1;
 }
 
+// Makes `path` an output of the set: refused when it names an input.
+void check_output(const tarvel::output_set& outputs, const std::string& path) {
+    if (const std::string* input = outputs.input_named_by(path))
+        throw input_error(format_text(msg::output_is_input, path.c_str(), input->c_str()));
+}
+
 // The plots, one per track, each read and drawn on its own.
-void write_plots(const table_index& index, const std::filesystem::path& out, const plot_limits& limits) {
+void write_plots(const table_index& index, const std::filesystem::path& out, const plot_limits& limits,
+                 tarvel::output_set& outputs) {
     for (const track_entry& entry : index.tracks) {
         const std::vector<pair_row> rows = load_track(index, entry);
         const track_model t = model_of(index, entry, rows);
         if (t.unplaced > 0)
             std::printf(msg::left_out, t.name.c_str(), t.unplaced, t.scenes[t.reference].id.c_str());
         const std::string path = (out / (t.name + ".svg")).string();
-        if (!tarvel::write_whole_file(path, render_svg(t, limits))) throw input_error(format_text(msg::cannot_write, path.c_str()));
+        check_output(outputs, path);
+        if (!outputs.write(path, render_svg(t, limits))) throw input_error(format_text(msg::cannot_write, path.c_str()));
         std::printf(msg::wrote_plot, path.c_str(), t.scenes.size() - t.unplaced, shown_pair_count(t, limits),
                     t.pairs.size());
     }
 }
 
 // The CSV and JSON exports, streamed from the table.
-void write_exports(const table_index& index, const std::filesystem::path& out) {
+void write_exports(const table_index& index, const std::filesystem::path& out, tarvel::output_set& outputs) {
     const std::string csv_path = (out / k_csv_name).string(), json_path = (out / k_json_name).string();
-    tarvel::atomic_file csv, json;
-    if (!csv.open(csv_path)) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
-    if (!json.open(json_path)) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
+    check_output(outputs, csv_path);
+    check_output(outputs, json_path);
+    tarvel::atomic_file* csv_file = outputs.open(csv_path);
+    if (csv_file == nullptr) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
+    tarvel::atomic_file* json_file = outputs.open(json_path);
+    if (json_file == nullptr) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
+    tarvel::atomic_file &csv = *csv_file, &json = *json_file;
     export_writer writer(index.detail_path.has_value());
     std::string csv_text = writer.csv_header(), json_text;
     for_each_row(index, [&](const pair_row& row) {
@@ -63,9 +76,9 @@ void write_exports(const table_index& index, const std::filesystem::path& out) {
     writer.finish(json_text);
     csv.write(csv_text);
     json.write(json_text);
-    if (!csv.commit()) throw input_error(format_text(msg::cannot_write, csv_path.c_str()));
+    // Every output of the run appears now, or none does.
+    if (!outputs.commit()) throw input_error(format_text(msg::cannot_write, outputs.failed_path().c_str()));
     std::printf(msg::wrote_export, csv_path.c_str());
-    if (!json.commit()) throw input_error(format_text(msg::cannot_write, json_path.c_str()));
     std::printf(msg::wrote_export, json_path.c_str());
 }
 
@@ -148,8 +161,11 @@ int plot_main(int argc, char** argv) {
         fs::create_directories(opt.out_dir, ec);
         if (ec || !fs::is_directory(opt.out_dir, ec)) throw input_error(format_text(msg::cannot_create_dir, opt.out_dir.c_str()));
         const fs::path out(opt.out_dir);
-        write_plots(index, out, opt.limits);
-        write_exports(index, out);
+        std::vector<std::string> inputs = {opt.result_path};
+        if (opt.detail_path) inputs.push_back(*opt.detail_path);
+        tarvel::output_set outputs(std::move(inputs));
+        write_plots(index, out, opt.limits, outputs);
+        write_exports(index, out, outputs);
     } catch (const input_error& e) {
         std::fflush(stdout);
         std::fputs(e.what(), stdout);

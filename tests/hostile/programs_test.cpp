@@ -104,4 +104,44 @@ TEST(HostilePlotAndNetwork, NetworkRefusesFiguresItCannotModel) {
         EXPECT_EQ(e.path().filename().string().find(".network"), std::string::npos) << e.path();
 }
 
+// Outputs that cannot all be written, or that name the input: the run ends with one
+// line and status 1, its input as it was, and none of its outputs in place.
+TEST(HostilePlotAndNetwork, OutputsAppearAsASetAndNeverOverAnInput) {
+    const std::string table = slurp(fs::path(TESTS_DIR) / "golden/expected/sample/result.txt");
+    struct row {
+        const char* form;
+        const char* program;
+        std::vector<std::string> args;
+        const char* line;
+        const char* blocker;  // a directory made where an output goes, or null
+    };
+    const row rows[] = {
+        {"the plot's export names its input", PLOT_EXE, {"--out", "out", "out/pairs.csv"},
+         "ERROR : output file 'out/pairs.csv' is the input 'out/pairs.csv'", nullptr},
+        {"the network's table names its input", NETWORK_EXE, {"--out", "out", "out/network.csv"},
+         "ERROR : output file 'out/network.csv' is the input 'out/network.csv'", nullptr},
+        {"network.json cannot be written", NETWORK_EXE, {"--out", "out", "t.txt"},
+         "ERROR : cannot write file 'out/network.json'", "out/network.json/x"},
+        {"pairs.json cannot be written", PLOT_EXE, {"--out", "out", "t.txt"},
+         "ERROR : cannot write file 'out/pairs.json'", "out/pairs.json/x"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.form);
+        scratch_dir dir;
+        fs::create_directory(dir / "out");
+        const std::string input = c.args.back();
+        write_file(dir / input, table);
+        if (c.blocker != nullptr) fs::create_directories(dir / c.blocker);
+        const auto r = run_program(dir.path(), c.program, c.args);
+        expect_clean_end(r);
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        EXPECT_NE(r.out.find(std::string(c.line) + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(slurp(dir / input), table);
+        std::size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
+            if (e.is_regular_file()) ++files;
+        EXPECT_EQ(files, input.rfind("out/", 0) == 0 ? 1u : 0u);
+    }
+}
+
 }  // namespace

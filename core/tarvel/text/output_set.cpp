@@ -1,5 +1,8 @@
 #include "tarvel/text/output_set.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "tarvel/text/input_file.h"
 
 namespace tarvel {
@@ -34,6 +37,16 @@ bool output_set::commit() {
             files_.clear();
             return false;
         }
+    // A target that is a directory would fail its rename after others were made:
+    // it fails the set before any rename.
+    for (atomic_file& f : files_) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(f.path(), ec)) {
+            failed_ = f.path();
+            files_.clear();
+            return false;
+        }
+    }
     for (atomic_file& f : files_)
         if (!f.commit()) {
             failed_ = f.path();

@@ -30,7 +30,7 @@ public:
 
     // Closes every output, then renames each over its target. False at the first
     // failure (failed_path() names it): then no temporary file is left, and when a
-    // close failed no target was touched.
+    // close failed or a target is a directory no target was touched.
     bool commit();
     const std::string& failed_path() const { return failed_; }
 
