@@ -302,6 +302,12 @@ std::vector<hostile_case> param_file_cases() {
          },
          {"p.txt", "r.txt"}, 1, {"ERROR : Out_Detail = 'd.csv' names the result file"}, -1,
          [](const fs::path& run, const std::string&) { EXPECT_FALSE(fs::exists(run / "r.txt")); }},
+        {"run parameter file", "the sensor table a directory, with a detail table",
+         [](const fs::path& run) {
+             write_file(run / "p.txt", k_param_all + "Out_Detail = d.csv\n");
+             fs::create_directory(run / "lib" / "sensor_table.dat");
+         },
+         {"p.txt"}, 1, {"ERROR : the sensor table './lib/sensor_table.dat' is not a regular file"}},
         {"run parameter file", "detail table named with shell characters",
          // Double-quoted: the name may hold blanks and every other quote.
          with_sensors(k_param_all + "Out_Detail = \"d $(touch pwned);`touch pwned`'; touch pwned.csv\"\n"),
