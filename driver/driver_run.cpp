@@ -16,6 +16,7 @@
 #include "driver/support/messages.h"
 #include "driver/support/paths.h"
 #include "tarvel/search/search.h"
+#include "tarvel/text/input_file.h"
 
 namespace {
 
@@ -58,14 +59,6 @@ struct program_parts {
 void make_work_dir() {
     std::error_code ec;
     std::filesystem::create_directories(work_dir, ec);
-}
-
-// True when the two paths name the same file: the same text, or an existing
-// file reached by both.
-bool same_file(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 const char* signal_name(int sig) {
@@ -111,7 +104,7 @@ int run_stages(const std::vector<std::string>& args, run_context& ctx, const pai
     request.options_report = options_report(s);
     request.pairs.geometry = s.geometry;
     request.pairs.figures = !s.out_detail.empty();
-    if (request.pairs.figures && same_file(s.out_detail, setup.result_file))
+    if (request.pairs.figures && tarvel::same_file(s.out_detail, setup.result_file))
         fail(msg::detail_names_result, s.out_detail.c_str());
 
     program_parts program(setup.result_file, s.out_detail, COMPUTE_CMD, ctx);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "network/network_messages.h"
 #include "plot/svg_plot.h"
@@ -50,6 +51,10 @@ void run(const options& opt, message_sink& out) {
     const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
     const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
     const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
+    // Every file of the run appears together, never over the tables read.
+    std::vector<std::string> inputs = {opt.result_path};
+    if (opt.detail_path) inputs.push_back(*opt.detail_path);
+    tarvel::output_set outputs(std::move(inputs));
     // Each track's plot, drawn after its files are written.
     const auto draw = [&](const tarvel::tracks::track_model& t, const tarvel::network::track_network& net) {
         plot::network_view view;
@@ -70,10 +75,9 @@ void run(const options& opt, message_sink& out) {
         view.hide_unselected = opt.hide_unselected;
         view.legend = legend;
         const std::string svg_path = (dir / (t.name + "_network.svg")).string();
-        if (!tarvel::write_whole_file(svg_path, plot::render_svg(t, {}, &view)))
-            fail(tarvel::tracks::msg::cannot_write, svg_path.c_str());
+        tarvel::tracks::write_output(outputs, svg_path, plot::render_svg(t, {}, &view));
     };
-    tarvel::network::write_network(index, {opt.cond, opt.model}, dir, out, draw);
+    tarvel::network::write_network(index, {opt.cond, opt.model}, dir, out, draw, outputs);
 }
 
 namespace {
@@ -194,6 +198,14 @@ int network_main(int argc, char** argv) {
         out.flush();
         out.write(e.what());
         return e.status();
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        out.write(netmsg::out_of_memory);
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        say(out, netmsg::failed, e.what());
+        return 1;
     }
     return 0;
 }

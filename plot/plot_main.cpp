@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "driver/support/report.h"
 #include "plot/messages.h"
@@ -25,13 +26,13 @@ bool parse_limit(const std::string& text, double& value) {
 
 // The plots, one per track, each read and drawn on its own.
 void write_plots(const tarvel::tracks::table_index& index, const std::filesystem::path& out, const plot_limits& limits,
-                 message_sink& messages) {
+                 message_sink& messages, tarvel::output_set& outputs) {
     for (const tarvel::tracks::track_entry& entry : index.tracks) {
         const std::vector<pair_row> rows = tarvel::tracks::load_track(index, entry);
         const track_model t = tarvel::tracks::model_of(index, entry, rows);
         if (t.unplaced > 0) say(messages, msg::left_out, t.name.c_str(), t.unplaced, t.scenes[t.reference].id.c_str());
         const std::string path = (out / (t.name + ".svg")).string();
-        if (!tarvel::write_whole_file(path, render_svg(t, limits))) fail(tarvel::tracks::msg::cannot_write, path.c_str());
+        tarvel::tracks::write_output(outputs, path, render_svg(t, limits));
         say(messages, msg::wrote_plot, path.c_str(), t.scenes.size() - t.unplaced, shown_pair_count(t, limits),
             t.pairs.size());
     }
@@ -42,8 +43,12 @@ void write_plots(const tarvel::tracks::table_index& index, const std::filesystem
 void run(const options& opt, message_sink& out) {
     const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
     const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
-    write_plots(index, dir, opt.limits, out);
-    tarvel::tracks::write_pair_exports(index, dir, out);
+    // The plots and the exports appear together, never over the tables read.
+    std::vector<std::string> inputs = {opt.result_path};
+    if (opt.detail_path) inputs.push_back(*opt.detail_path);
+    tarvel::output_set outputs(std::move(inputs));
+    write_plots(index, dir, opt.limits, out, outputs);
+    tarvel::tracks::write_pair_exports(index, dir, out, outputs);
 }
 
 args_status parse_args(const std::vector<std::string>& args, options& opt, std::string& problem) {
@@ -119,6 +124,14 @@ int plot_main(int argc, char** argv) {
         out.flush();
         out.write(e.what());
         return e.status();
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        out.write(msg::out_of_memory);
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        say(out, msg::failed, e.what());
+        return 1;
     }
     return 0;
 }

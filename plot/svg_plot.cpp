@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "plot/messages.h"
 #include "tarvel/text/format.h"
@@ -49,22 +50,29 @@ std::string pair_hover(const track_pair& p) {
 
 struct tick { double value; std::string label; };
 
+// Differences of values are taken in halves: half of any two finite values' difference
+// is finite, so baselines near the largest double never give an infinite span (and a
+// "nan" coordinate). Halving is exact, so every ordinary value maps as before.
+double half_span(double lo, double hi) { return hi / 2 - lo / 2; }
+
 struct axis_range {
     double lo, hi;
     double to_px(double v, double px_lo, double px_hi) const {
-        return px_lo + (v - lo) / (hi - lo) * (px_hi - px_lo);
+        return px_lo + half_span(lo, v) / half_span(lo, hi) * (px_hi - px_lo);
     }
 };
 
-// A range around [lo, hi], widened by a margin, never narrower than 2 * min_pad.
+// A range around [lo, hi], widened by a margin, never narrower than 2 * min_pad, and
+// never beyond the finite doubles.
 axis_range padded(double lo, double hi, double fraction, double min_pad) {
-    const double pad = std::max((hi - lo) * fraction, min_pad);
-    return {lo - pad, hi + pad};
+    const double pad = 2 * std::max(half_span(lo, hi) * fraction, min_pad / 2);  // may be infinite
+    const double limit = std::numeric_limits<double>::max();
+    return {std::max(lo - pad, -limit), std::min(hi + pad, limit)};
 }
 
 // Metre ticks at 1, 2 or 5 times a power of ten.
 std::vector<tick> metre_ticks(const axis_range& r) {
-    const double raw = (r.hi - r.lo) / static_cast<double>(k_max_ticks - 2);
+    const double raw = half_span(r.lo, r.hi) / static_cast<double>((k_max_ticks - 2) / 2);
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     double step = 10 * mag;
     for (const double f : {1.0, 2.0, 5.0})

@@ -284,6 +284,30 @@ std::vector<hostile_case> param_file_cases() {
         {"run parameter file", "detail table named as the result table",
          with_sensors(k_param_all + "Out_Detail = ./result.txt\n"), {"p.txt"}, 1,
          {"ERROR : Out_Detail = './result.txt' names the result file"}},
+        // Named before the result table exists: by its own name, through "./", through a
+        // link that dangles until the result table is written.
+        {"run parameter file", "detail table named as a result table not yet written",
+         with_sensors(k_param_all + "Out_Detail = r.txt\n"), {"p.txt", "r.txt"}, 1,
+         {"ERROR : Out_Detail = 'r.txt' names the result file"}, -1,
+         [](const fs::path& run, const std::string&) { EXPECT_FALSE(fs::exists(run / "r.txt")); }},
+        {"run parameter file", "detail table named as the result table through ./",
+         with_sensors(k_param_all + "Out_Detail = ./r.txt\n"), {"p.txt", "r.txt"}, 1,
+         {"ERROR : Out_Detail = './r.txt' names the result file"}, -1,
+         [](const fs::path& run, const std::string&) { EXPECT_FALSE(fs::exists(run / "r.txt")); }},
+        {"run parameter file", "detail table through a link to the result table",
+         [](const fs::path& run) {
+             fs::copy_file(fs::path(SOURCE_DIR) / "data" / "sensor_table.dat", run / "lib" / "sensor_table.dat");
+             write_file(run / "p.txt", k_param_all + "Out_Detail = d.csv\n");
+             fs::create_symlink("r.txt", run / "d.csv");
+         },
+         {"p.txt", "r.txt"}, 1, {"ERROR : Out_Detail = 'd.csv' names the result file"}, -1,
+         [](const fs::path& run, const std::string&) { EXPECT_FALSE(fs::exists(run / "r.txt")); }},
+        {"run parameter file", "the sensor table a directory, with a detail table",
+         [](const fs::path& run) {
+             write_file(run / "p.txt", k_param_all + "Out_Detail = d.csv\n");
+             fs::create_directory(run / "lib" / "sensor_table.dat");
+         },
+         {"p.txt"}, 1, {"ERROR : the sensor table './lib/sensor_table.dat' is not a regular file"}},
         {"run parameter file", "detail table named with shell characters",
          // Double-quoted: the name may hold blanks and every other quote.
          with_sensors(k_param_all + "Out_Detail = \"d $(touch pwned);`touch pwned`'; touch pwned.csv\"\n"),

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "tarvel/text/input_file.h"
 
 namespace tarvel {
 
@@ -65,11 +65,18 @@ sensor_table sensor_table::parse(std::string_view text, const std::string& name)
 }
 
 sensor_table sensor_table::read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw sensor_table_error("cannot open the sensor table '" + path + "'");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw sensor_table_error("cannot read the sensor table '" + path + "'");
-    return parse(text, path);
+    std::string text;
+    switch (read_input_file(path, k_sensor_table_max_bytes, text)) {
+        case input_status::ok: return parse(text, path);
+        case input_status::missing: throw sensor_table_error("cannot open the sensor table '" + path + "'");
+        case input_status::not_regular:
+            throw sensor_table_error("the sensor table '" + path + "' is not a regular file");
+        case input_status::too_large:
+            throw sensor_table_error("the sensor table '" + path + "' is longer than " +
+                                     std::to_string(k_sensor_table_max_bytes) + " bytes");
+        case input_status::read_failed: break;
+    }
+    throw sensor_table_error("cannot read the sensor table '" + path + "'");
 }
 
 const sensor_entry* sensor_table::find(std::string_view mode) const {

@@ -18,6 +18,8 @@ namespace tarvel {
 
 inline constexpr char k_sensor_table_file[] = "./lib/sensor_table.dat";
 inline constexpr std::size_t k_sensor_line_max = 1024;
+// The longest sensor table read (a table of every mode of every mission is a few kB).
+inline constexpr std::size_t k_sensor_table_max_bytes = 1 << 20;
 
 struct sensor_entry {
     std::string mode;

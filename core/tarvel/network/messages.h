@@ -8,6 +8,7 @@ inline constexpr char track_joined[] =
     "MESSAGE : track %s : %zu of %zu pairs chosen, %zu of them added to join %zu components, %zu components\n";
 inline constexpr char not_joined[] =
     "WARNING : track %s : %zu components stay apart (no pair of the table joins them)\n";
+inline constexpr char cannot_remodel[] = "ERROR : the coherence of pair %d of '%s' cannot be modelled: %s\n";
 inline constexpr char wrote_network[] = "MESSAGE : network '%s'\n";
 inline constexpr char season_expected[] = "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
 }  // namespace tarvel::network::msg

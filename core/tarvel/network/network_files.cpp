@@ -22,16 +22,20 @@ std::string yyyymmdd(const obs_time& t) { return format_text("%04d%02d%02d", t.y
 // reason and the component.
 class network_tables {
 public:
-    network_tables(const std::filesystem::path& dir, bool figures)
+    network_tables(const std::filesystem::path& dir, bool figures, output_set& outputs)
         : figures_(figures), csv_path_((dir / k_network_csv).string()), json_path_((dir / k_network_json).string()) {
         names_ = tracks::export_columns(figures);
         names_.push_back("Reason");
         names_.push_back("Component");
-        if (!csv_.open(csv_path_)) fail(tracks::msg::cannot_write, csv_path_.c_str());
-        if (!json_.open(json_path_)) fail(tracks::msg::cannot_write, json_path_.c_str());
+        tracks::check_output(outputs, csv_path_);
+        tracks::check_output(outputs, json_path_);
+        csv_ = outputs.open(csv_path_);
+        if (csv_ == nullptr) fail(tracks::msg::cannot_write, csv_path_.c_str());
+        json_ = outputs.open(json_path_);
+        if (json_ == nullptr) fail(tracks::msg::cannot_write, json_path_.c_str());
         std::string header;
         for (std::size_t i = 0; i < names_.size(); ++i) (header += i ? "," : "") += csv_field(names_[i]);
-        csv_.write(header + "\n");
+        csv_->write(header + "\n");
         for (std::string& n : names_) n = json_string(n);
     }
 
@@ -50,23 +54,23 @@ public:
             const auto& c = cells_[i];
             json += c.is_string ? json_string(c.text) : c.text.empty() ? std::string("null") : c.text;
         }
-        csv_.write(csv + "\n");
-        json_.write(json + "}");
+        csv_->write(csv + "\n");
+        json_->write(json + "}");
         ++rows_;
     }
 
-    void commit(message_sink& out) {
-        json_.write(rows_ == 0 ? "[]\n" : "\n]\n");
-        if (!csv_.commit()) fail(tracks::msg::cannot_write, csv_path_.c_str());
+    // Ends the JSON list and commits every output of the run: all appear, or none.
+    void commit(message_sink& out, output_set& outputs) {
+        json_->write(rows_ == 0 ? "[]\n" : "\n]\n");
+        tracks::commit_outputs(outputs);
         say(out, msg::wrote_network, csv_path_.c_str());
-        if (!json_.commit()) fail(tracks::msg::cannot_write, json_path_.c_str());
         say(out, msg::wrote_network, json_path_.c_str());
     }
 
 private:
     bool figures_;
     std::string csv_path_, json_path_;
-    atomic_file csv_, json_;
+    atomic_file *csv_ = nullptr, *json_ = nullptr;  // the set's
     std::vector<std::string> names_;
     std::vector<tracks::export_cell> cells_;
     std::size_t rows_ = 0;
@@ -82,12 +86,20 @@ void remodel(tracks::pair_row& r, const coherence_model& model) {
 }
 
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
-                   message_sink& out, const track_drawer& draw) {
-    network_tables tables(dir, index.detail_path.has_value());
+                   message_sink& out, const track_drawer& draw, output_set& outputs) {
+    network_tables tables(dir, index.detail_path.has_value(), outputs);
     for (const tracks::track_entry& entry : index.tracks) {
         std::vector<tracks::pair_row> rows = tracks::load_track(index, entry);
         if (request.model)
-            for (tracks::pair_row& r : rows) remodel(r, *request.model);
+            for (tracks::pair_row& r : rows) {
+                // A row whose figures cannot be modelled (a critical baseline of 0) is an
+                // error of the input, named by its pair.
+                try {
+                    remodel(r, *request.model);
+                } catch (const figures_error& e) {
+                    fail(msg::cannot_remodel, r.no, index.detail_path->c_str(), e.what());
+                }
+            }
         const tracks::track_model t = tracks::model_of(index, entry, rows);
         const track_network net = choose_track(t, request.cond, out);
 
@@ -117,10 +129,10 @@ void write_network(const tracks::table_index& index, const network_request& requ
         std::string list;
         for (const std::string& d : dates) list += d + "\n";
         const std::string list_path = (dir / (t.name + "_network.txt")).string();
-        if (!write_whole_file(list_path, list)) fail(tracks::msg::cannot_write, list_path.c_str());
+        tracks::write_output(outputs, list_path, list);
         if (draw) draw(t, net);
     }
-    tables.commit(out);
+    tables.commit(out, outputs);
 }
 
 }  // namespace tarvel::network

@@ -12,6 +12,7 @@
 #include "driver/support/report.h"
 #include "tarvel/figures/pair_figures.h"
 #include "tarvel/network/selection.h"
+#include "tarvel/text/output_set.h"
 #include "tarvel/tracks/table_index.h"
 
 namespace tarvel::network {
@@ -27,6 +28,7 @@ struct network_request {
 
 // Called for each track after its files are written, with the track and its network.
 using track_drawer = std::function<void(const tracks::track_model&, const track_network&)>;
+// (A drawer writes through the same output set, so that its files appear with the rest.)
 
 // The pair's coherence modelled anew from its figures: the spatial term from Bperp and
 // the critical baseline, the temporal term from Btemp. Rows without figures are left.
@@ -35,7 +37,9 @@ void remodel(tracks::pair_row& row, const coherence_model& model);
 // Chooses the network of every track of the table (each track read, chosen and written
 // on its own) and writes the files into `dir`, saying what was chosen and written on
 // `out`. Throws driver_error.
+// All of them are outputs of `outputs`, committed together at the end (an output that
+// names an input is refused).
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
-                   message_sink& out, const track_drawer& draw);
+                   message_sink& out, const track_drawer& draw, output_set& outputs);
 
 }  // namespace tarvel::network

@@ -87,6 +87,7 @@ bool atomic_file::close() {
     flush();
     if (error_ == 0 && mode_ == durability::synced && ::fsync(fd_) != 0) error_ = errno;
     if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+    std::string().swap(buffer_);  // a closed file waiting for its commit holds no buffer
     if (error_ != 0) return fail(error_);
     return true;
 }

@@ -23,5 +23,6 @@ inline constexpr char empty_table[] = "MESSAGE : the result table '%s' holds no 
 // Writing.
 inline constexpr char cannot_create_dir[] = "ERROR : cannot create output directory '%s'\n";
 inline constexpr char cannot_write[] = "ERROR : cannot write file '%s'\n";
+inline constexpr char output_is_input[] = "ERROR : output file '%s' is the input '%s'\n";
 inline constexpr char wrote_export[] = "MESSAGE : export '%s'\n";
 }  // namespace tarvel::tracks::msg

@@ -182,11 +182,29 @@ std::filesystem::path make_output_dir(const std::string& dir) {
     return std::filesystem::path(dir);
 }
 
-void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out) {
+void check_output(const output_set& outputs, const std::string& path) {
+    if (const std::string* input = outputs.input_named_by(path)) fail(msg::output_is_input, path.c_str(), input->c_str());
+}
+
+void write_output(output_set& outputs, const std::string& path, std::string_view text) {
+    check_output(outputs, path);
+    if (!outputs.write(path, text)) fail(msg::cannot_write, path.c_str());
+}
+
+void commit_outputs(output_set& outputs) {
+    if (!outputs.commit()) fail(msg::cannot_write, outputs.failed_path().c_str());
+}
+
+void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out,
+                        output_set& outputs) {
     const std::string csv_path = (dir / k_csv_name).string(), json_path = (dir / k_json_name).string();
-    atomic_file csv, json;
-    if (!csv.open(csv_path)) fail(msg::cannot_write, csv_path.c_str());
-    if (!json.open(json_path)) fail(msg::cannot_write, json_path.c_str());
+    check_output(outputs, csv_path);
+    check_output(outputs, json_path);
+    atomic_file* csv_file = outputs.open(csv_path);
+    if (csv_file == nullptr) fail(msg::cannot_write, csv_path.c_str());
+    atomic_file* json_file = outputs.open(json_path);
+    if (json_file == nullptr) fail(msg::cannot_write, json_path.c_str());
+    atomic_file &csv = *csv_file, &json = *json_file;
     export_writer writer(index.detail_path.has_value());
     std::string csv_text = writer.csv_header(), json_text;
     for_each_row(index, [&](const pair_row& row) {
@@ -203,9 +221,9 @@ void write_pair_exports(const table_index& index, const std::filesystem::path& d
     writer.finish(json_text);
     csv.write(csv_text);
     json.write(json_text);
-    if (!csv.commit()) fail(msg::cannot_write, csv_path.c_str());
+    // Every output of the run appears now, or none does.
+    commit_outputs(outputs);
     say(out, msg::wrote_export, csv_path.c_str());
-    if (!json.commit()) fail(msg::cannot_write, json_path.c_str());
     say(out, msg::wrote_export, json_path.c_str());
 }
 

@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/support/report.h"
 #include "tarvel/text/csv.h"
+#include "tarvel/text/output_set.h"
 #include "tarvel/tracks/table_index.h"
 #include "tarvel/tracks/track_model.h"
 
@@ -66,8 +68,16 @@ std::string export_json(const std::vector<pair_row>& rows);
 std::filesystem::path make_output_dir(const std::string& dir);
 
 // The exports pairs.csv and pairs.json of the whole table into `dir`, streamed from the
-// table (with the figures when the index has a detail table), each said on `out` once
-// written. Throws driver_error.
-void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out);
+// table (with the figures when the index has a detail table), as the last outputs of
+// `outputs`: the set is committed, then each export said on `out`. Throws driver_error.
+void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out,
+                        output_set& outputs);
+
+// Refuses (driver_error) an output that names one of the inputs of `outputs`.
+void check_output(const output_set& outputs, const std::string& path);
+// Writes a whole output of the set (it appears when the set is committed).
+void write_output(output_set& outputs, const std::string& path, std::string_view text);
+// Commits the set: every output appears, or (driver_error) none does.
+void commit_outputs(output_set& outputs);
 
 }  // namespace tarvel::tracks

@@ -28,6 +28,19 @@ long temporal_baseline_days(const result_row& row) {
 
 namespace {
 
+// The unknown number of the reference scene, whose position is fixed at 0.
+constexpr std::size_t k_fixed = static_cast<std::size_t>(-1);
+// Tracks of at most this many placed scenes are solved as a dense system (at most
+// 2 MB); larger ones by their pairs alone, in memory linear in the pairs.
+constexpr std::size_t k_dense_scenes = 512;
+
+// The rows of one pair of scenes as one equation: x_b - x_a observed `weight` times
+// with the sum `sum` (a or b is k_fixed for the reference).
+struct equation_edge {
+    std::size_t a, b;
+    double weight, sum;
+};
+
 // Solves the symmetric positive definite system a x = b in place by Cholesky
 // factorisation (a = L L^T, L kept in the lower triangle); false when a is not
 // positive definite.
@@ -58,6 +71,96 @@ bool solve_spd(std::vector<double>& a, std::vector<double>& b, std::size_t n) {
     return true;
 }
 
+// The dense normal equations of the edges, solved by Cholesky factorisation; `x` holds
+// the right-hand side on entry.
+bool solve_dense(const std::vector<double>& diagonal, const std::vector<equation_edge>& edges, std::vector<double>& x,
+                 std::size_t count) {
+    std::vector<double> normal(count * count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) normal[i * count + i] = diagonal[i];
+    for (const equation_edge& e : edges)
+        if (e.a != k_fixed && e.b != k_fixed) {
+            normal[e.a * count + e.b] -= e.weight;
+            normal[e.b * count + e.a] -= e.weight;
+        }
+    // The placed scenes form one connected set holding the fixed reference, so the
+    // system is positive definite.
+    return solve_spd(normal, x, count);
+}
+
+// The positions on a tree of pairs: from the reference outwards (in the order of the
+// breadth-first search), each scene at its parent's position plus the mean of the rows
+// between them.
+std::vector<double> place_along_tree(const std::vector<std::size_t>& order,
+                                     const std::vector<std::size_t>& unknown, const std::vector<equation_edge>& edges,
+                                     std::size_t count) {
+    std::vector<std::vector<std::size_t>> edges_of(count + 1);  // the reference last
+    const auto slot = [count](std::size_t u) { return u == k_fixed ? count : u; };
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        edges_of[slot(edges[k].a)].push_back(k);
+        edges_of[slot(edges[k].b)].push_back(k);
+    }
+    std::vector<double> x(count + 1, 0.0);
+    std::vector<bool> done(count + 1, false);
+    for (const std::size_t scene : order) {
+        const std::size_t u = slot(unknown[scene]);
+        done[u] = true;
+        for (const std::size_t k : edges_of[u]) {
+            const equation_edge& e = edges[k];
+            const std::size_t a = slot(e.a), b = slot(e.b);
+            const std::size_t other = a == u ? b : a;
+            if (done[other]) continue;
+            const double step = e.sum / e.weight;  // x_b - x_a
+            x[other] = other == b ? x[u] + step : x[u] - step;
+        }
+    }
+    x.pop_back();
+    return x;
+}
+
+// The normal equations of the edges solved by conjugate gradients with the diagonal as
+// preconditioner: each step costs one pass over the pairs. The Laplacian-like matrix of a
+// connected track is positive definite, and the iteration stops once the residual is
+// down to rounding.
+std::vector<double> solve_sparse(const std::vector<double>& diagonal, const std::vector<equation_edge>& edges,
+                                 const std::vector<double>& rhs) {
+    const std::size_t count = rhs.size();
+    const auto times = [&](const std::vector<double>& v, std::vector<double>& out) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = diagonal[i] * v[i];
+        for (const equation_edge& e : edges)
+            if (e.a != k_fixed && e.b != k_fixed) {
+                out[e.a] -= e.weight * v[e.b];
+                out[e.b] -= e.weight * v[e.a];
+            }
+    };
+    const auto dot = [count](const std::vector<double>& u, const std::vector<double>& v) {
+        double s = 0;
+        for (std::size_t i = 0; i < count; ++i) s += u[i] * v[i];
+        return s;
+    };
+    std::vector<double> x(count, 0.0), r = rhs, z(count), p(count), q(count);
+    for (std::size_t i = 0; i < count; ++i) z[i] = r[i] / diagonal[i];
+    p = z;
+    double rz = dot(r, z);
+    const double stop = dot(rhs, rhs) * 1e-28;  // a relative residual of 1e-14
+    const std::size_t max_steps = 4 * count + 100;
+    for (std::size_t step = 0; step < max_steps && dot(r, r) > stop; ++step) {
+        times(p, q);
+        const double pq = dot(p, q);
+        if (!(pq > 0)) break;
+        const double alpha = rz / pq;
+        for (std::size_t i = 0; i < count; ++i) {
+            x[i] += alpha * p[i];
+            r[i] -= alpha * q[i];
+        }
+        for (std::size_t i = 0; i < count; ++i) z[i] = r[i] / diagonal[i];
+        const double rz_next = dot(r, z);
+        const double beta = rz_next / rz;
+        rz = rz_next;
+        for (std::size_t i = 0; i < count; ++i) p[i] = z[i] + beta * p[i];
+    }
+    return x;
+}
+
 // Marks the scenes joined to the reference and gives them their positions.
 void place_scenes(track_model& t) {
     const std::size_t n = t.scenes.size();
@@ -77,7 +180,6 @@ void place_scenes(track_model& t) {
             }
 
     // Unknowns: the placed scenes other than the reference, numbered in scene order.
-    constexpr std::size_t k_fixed = static_cast<std::size_t>(-1);
     std::vector<std::size_t> unknown(n, k_fixed);
     std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i)
@@ -85,10 +187,14 @@ void place_scenes(track_model& t) {
     t.unplaced = n - queue.size();
     if (count == 0) return;
 
-    // Normal equations of the observations x_slave - x_master = -Bperp, one per row.
-    std::vector<double> normal(count * count, 0.0), rhs(count, 0.0);
+    // The observations x_slave - x_master = -Bperp, one per row, gathered per pair of
+    // scenes: the normal equations' diagonal and right-hand side, and one weighted edge
+    // per pair joining two unknowns.
+    std::vector<double> diagonal(count, 0.0), rhs(count, 0.0);
+    std::vector<equation_edge> edges;
     for (const track_pair& p : t.pairs) {
         if (!t.scenes[p.master].placed) continue;
+        equation_edge e{unknown[p.master], unknown[p.slave], 0, 0};
         for (const pair_row* row : p.rows) {
             // Scene indices of this row: the first row's order, or the other one.
             const bool same_order = row->master.id == t.scenes[p.master].id;
@@ -96,24 +202,31 @@ void place_scenes(track_model& t) {
             const std::size_t s = unknown[same_order ? p.slave : p.master];
             const double value = -row->bperp_m;
             if (s != k_fixed) {
-                normal[s * count + s] += 1;
+                diagonal[s] += 1;
                 rhs[s] += value;
             }
             if (m != k_fixed) {
-                normal[m * count + m] += 1;
+                diagonal[m] += 1;
                 rhs[m] -= value;
             }
-            if (s != k_fixed && m != k_fixed) {
-                normal[s * count + m] -= 1;
-                normal[m * count + s] -= 1;
-            }
+            e.weight += 1;
+            e.sum += same_order ? value : -value;  // x_b - x_a, summed over the rows
         }
+        edges.push_back(e);
     }
-    // The placed scenes form one connected set holding the fixed reference, so the
-    // system is positive definite.
-    if (!solve_spd(normal, rhs, count)) return;
+    std::vector<double> x;
+    if (count <= k_dense_scenes) {
+        x = rhs;
+        if (!solve_dense(diagonal, edges, x, count)) return;
+    } else if (edges.size() == count) {
+        // A tree (connected, one edge fewer than scenes): each scene sits at the mean of
+        // its rows from the scene before it, exactly the least-squares answer.
+        x = place_along_tree(queue, unknown, edges, count);
+    } else {
+        x = solve_sparse(diagonal, edges, rhs);
+    }
     for (std::size_t i = 0; i < n; ++i)
-        if (unknown[i] != k_fixed) t.scenes[i].bperp_m = rhs[unknown[i]];
+        if (unknown[i] != k_fixed) t.scenes[i].bperp_m = x[unknown[i]];
 }
 
 }  // namespace

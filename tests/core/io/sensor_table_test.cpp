@@ -95,7 +95,20 @@ TEST(SensorTable, RefusesMalformedTables) {
         }
     }
     EXPECT_THROW(sensor_table::parse(std::string(1100, 'A') + "\n", "t"), sensor_table_error);
-    EXPECT_THROW(sensor_table::read("/nonexistent/sensor_table.dat"), sensor_table_error);
+    // Files that are no table: each refused with the table's own error, none read without end.
+    const std::pair<const char*, const char*> files[] = {
+        {"/nonexistent/sensor_table.dat", "cannot open the sensor table '/nonexistent/sensor_table.dat'"},
+        {"/tmp", "the sensor table '/tmp' is not a regular file"},
+        {"/dev/full", "the sensor table '/dev/full' is not a regular file"},
+    };
+    for (const auto& [path, message] : files) {
+        try {
+            sensor_table::read(path);
+            ADD_FAILURE() << path << " accepted";
+        } catch (const sensor_table_error& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Tracks, reference scenes, temporal baselines and scene placement, checked by hand.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,59 @@ TEST(TrackModel, LimitsHideLongerPairsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tarvel::tracks::pair_shown(p, c.limits), c.shown);
+    }
+}
+
+// Tracks larger than a dense system is built for, each shape by its own way of placing:
+// positions known in advance (whole centimetres, so the table's two decimals carry them
+// exactly) and consistent pairs, so the least-squares answer is those positions. Scene i
+// is observed on day i; the earliest scene is the reference.
+TEST(TrackModel, LargeTracksArePlacedFromTheirPairsAlone) {
+    constexpr int n = 1500;
+    const auto position = [](int i) { return std::round((150 * std::sin(0.01 * i) + 0.07 * i) * 100) / 100; };
+    const auto date = [](int i) {
+        const std::chrono::year_month_day d{std::chrono::sys_days{std::chrono::year{2010} / 1 / 1} +
+                                            std::chrono::days{i}};
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                      static_cast<unsigned>(d.day()));
+        return std::string(buf);
+    };
+    struct shape {
+        const char* name;
+        std::function<void(std::vector<std::pair<int, int>>&)> pairs;  // (later, earlier) scenes
+    };
+    const shape shapes[] = {
+        {"a chain (a tree)", [](auto& p) { for (int i = 1; i < n; ++i) p.push_back({i, i - 1}); }},
+        {"a binary tree", [](auto& p) { for (int i = 1; i < n; ++i) p.push_back({i, (i - 1) / 2}); }},
+        {"a chain with loops", [](auto& p) {
+             for (int i = 1; i < n; ++i) p.push_back({i, i - 1});
+             for (int i = 3; i < n; i += 2) p.push_back({i, i - 3});
+         }},
+    };
+    for (const shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        std::vector<std::pair<int, int>> pairs;
+        sh.pairs(pairs);
+        std::string text = k_header;
+        int no = 0;
+        for (const auto& [m, s] : pairs)
+            text += row({++no, "S" + std::to_string(m), date(m), "S" + std::to_string(s), date(s),
+                         position(m) - position(s)});
+        std::vector<pair_row> rows;
+        ASSERT_TRUE(plot::parse_result_table(text, rows).ok);
+        const track_model t = build_tracks(rows).at(0);
+        ASSERT_EQ(t.scenes.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(t.scenes[t.reference].id, "S0");
+        EXPECT_EQ(t.unplaced, 0u);
+        double worst = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto& sc = scene(t, "S" + std::to_string(i));
+            EXPECT_TRUE(sc.placed);
+            // Positions relative to S0: a slave sits at its master's position - Bperp.
+            worst = std::max(worst, std::fabs(sc.bperp_m - (position(i) - position(0))));
+        }
+        EXPECT_LT(worst, 1e-6);
     }
 }
 
