@@ -192,7 +192,7 @@ TEST(TrackModel, LargeTracksArePlacedFromTheirPairsAlone) {
             text += row({++no, "S" + std::to_string(m), date(m), "S" + std::to_string(s), date(s),
                          position(m) - position(s)});
         std::vector<pair_row> rows;
-        ASSERT_TRUE(plot::parse_result_table(text, rows).ok);
+        for (const tarvel::result_row& r : tarvel::read_result_table(text, "result.txt")) rows.push_back({r, {}});
         const track_model t = build_tracks(rows).at(0);
         ASSERT_EQ(t.scenes.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(t.scenes[t.reference].id, "S0");
