@@ -13,10 +13,12 @@
 #   benchmark   Google Benchmark (bench/run_bench.sh)
 #   time        /usr/bin/time (bench/run_bench.sh)
 #   clang       the distribution's default clang with its libFuzzer runtime (tools/fuzz.sh)
+#   docs        pandoc (the build makes the man pages with it), man-db and groff (the
+#               documentation tests render them; tools/run_tests.sh)
 # Any other argument is refused.
 set -euo pipefail
 
-usage="usage: tools/ensure_deps.sh [benchmark] [time] [clang]"
+usage="usage: tools/ensure_deps.sh [benchmark] [time] [clang] [docs]"
 
 # True when the Debian package is installed.
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'; }
@@ -43,6 +45,7 @@ for extra in "$@"; do
     benchmark) need libbenchmark-dev ;;
     time) need time ;;
     clang) clang=yes ;;
+    docs) need pandoc; need man-db; need groff-base ;;
     *) echo "tools/ensure_deps.sh: unknown extra '$extra'" >&2
        echo "$usage" >&2
        exit 2 ;;

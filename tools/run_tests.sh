@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./tools/ensure_deps.sh
+# docs: the man pages are built and their tests run.
+./tools/ensure_deps.sh docs
 jobs=$(nproc 2>/dev/null || echo 2)
 
 status=0

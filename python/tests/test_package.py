@@ -1,5 +1,5 @@
-"""The package as a user meets it: version, help, the README's example, the installed
-copy."""
+"""The package as a user meets it: version, help, the examples of docs/python.md and the
+README, the installed copy."""
 
 import os
 import pathlib
@@ -32,17 +32,15 @@ def test_help_reads_well():
     assert "_states" not in text  # helpers stay out of the page
 
 
-def readme_examples(source_dir) -> list[tuple[str, str]]:
-    """The Python examples of the README's section, each with the output shown after it."""
-    readme = (source_dir / "README.md").read_text()
-    section = readme[readme.index("## Python module"):]
-    section = section[:section.index("\n## ", 1)]
-    return re.findall(r"```python\n(.*?)```\s*```text\n(.*?)```", section, re.S)
+def python_examples(page) -> list[tuple[str, str]]:
+    """The Python examples of a page, each with the output shown after it."""
+    return re.findall(r"```python\n(.*?)```\s*```text\n(.*?)```", page.read_text(), re.S)
 
 
-def test_readme_examples_run_as_written(source_dir):
-    examples = readme_examples(source_dir)
-    assert len(examples) == 2
+@pytest.mark.parametrize("page, count", [("docs/python.md", 2), ("README.md", 1)])
+def test_documented_examples_run_as_written(source_dir, page, count):
+    examples = python_examples(source_dir / page)
+    assert len(examples) == count
     for code, output in examples:
         r = subprocess.run([sys.executable, "-c", code], cwd=source_dir, capture_output=True, text=True,
                            timeout=120)

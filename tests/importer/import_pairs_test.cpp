@@ -1,6 +1,6 @@
 // The imported stacks through the installed layout: Tarvel_import beside Tarvel, the
 // engine and the shipped mode table in ./lib; classes AUTO, M and ALL (with the run
-// parameters the README gives). Each result row is checked against the engine run on
+// parameters docs/Tarvel_import.md gives). Each result row is checked against the engine run on
 // state files written here from the records (ALOS-2: the record's state; Sentinel-1: the
 // independent centre state), and shows each scene's mode, polarisation and off-nadir
 // angle.
@@ -177,7 +177,7 @@ TEST_F(ImportPairs, ClassMWithAnImportedMaster) {
                                                "ALOS2053773150-150522-ALOS2022723150-141024"}));
 }
 
-// The run parameter files the README shows for class ALL on the imported stacks.
+// The run parameter files docs/Tarvel_import.md shows for class ALL on the imported stacks.
 TEST_F(ImportPairs, ClassAllWithTheReadmeParameters) {
     write_file(run / "all_alos2.txt",
                "Com_Class = ALL\nRSP = 161\nCenter_Fram = 3150\nOpr_Mode = WD1\nTBL_No = 100\nA/D = D\n"
