@@ -6,16 +6,19 @@
 #include "driver/support/paths.h"
 #include "driver/support/report.h"
 #include "driver/support/text.h"
+#include "tarvel/text/input_file.h"
 
 const ondrel_entry& mode_table::get(const std::string& tblno) {
     if (const auto it = known_.find(tblno); it != known_.end()) return it->second;
     if (!text_) {
-        const file_ptr f(std::fopen(path_.c_str(), "r"));
-        if (!f) fail("%s%s", format_text(msg::cannot_open_quoted, path_.c_str()).c_str(), msg::result_mode_failed);
+        // A regular file within the table's limit: a device or FIFO in its place is refused.
         std::string text;
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+        const tarvel::input_status status = tarvel::read_input_file(path_, tarvel::k_mode_table_max_bytes, text);
+        if (status == tarvel::input_status::missing)
+            fail("%s%s", format_text(msg::cannot_open_quoted, path_.c_str()).c_str(), msg::result_mode_failed);
+        if (status != tarvel::input_status::ok)
+            fail("%s%s", format_text(msg::mode_table_unreadable, path_.c_str(), tarvel::input_status_text(status)).c_str(),
+                 msg::result_mode_failed);
         text_ = std::move(text);
     }
     ondrel_entry e;

@@ -341,6 +341,16 @@ std::vector<hostile_case> inventory_cases() {
              fs::create_symlink("nowhere.csv", run / "inventry" / "a.csv");
          },
          {}, 1, {"ERROR : cannot open file ./inventry/a.csv"}},
+        // Neither may block the run or feed it without end.
+        {"inventory", "a FIFO among the files",
+         [](const fs::path& run) { ASSERT_EQ(::mkfifo((run / "inventry" / "b.csv").c_str(), 0600), 0); }, {}, 1,
+         {"ERROR : cannot open file ./inventry/b.csv"}},
+        {"inventory", "a file linked to a device that never ends",
+         [](const fs::path& run) {
+             fs::remove(run / "inventry" / "a.csv");
+             fs::create_symlink("/dev/zero", run / "inventry" / "a.csv");
+         },
+         {}, 1, {"ERROR : cannot open file ./inventry/a.csv"}},
         {"inventory", "a directory among the files",
          [](const fs::path& run) { fs::create_directory(run / "inventry" / "b.csv"); }, {}, 0,
          {"MESSAGE : inventry file count = 1", k_calc}, 1},
@@ -429,6 +439,12 @@ std::vector<hostile_case> mode_table_cases() {
              fs::create_directory(run / "lib" / "ondrel_table.dat");
          },
          {}, 1, {k_ondrel_failed}, 0},
+        {"observation mode table", "linked to a device that never ends",
+         [](const fs::path& run) {
+             fs::remove(run / "lib" / "ondrel_table.dat");
+             fs::create_symlink("/dev/zero", run / "lib" / "ondrel_table.dat");
+         },
+         {}, 1, {"ERROR : the mode table './lib/ondrel_table.dat' is not a regular file", k_ondrel_failed}, 0},
         {"observation mode table", "empty", table(""), {}, 1, {k_ondrel_failed}, 0},
         {"observation mode table", "CR-only line ends",
          table("0,FBS,HH,1,9.9\r7,FBS,HH,1,34.3\r"), {}, 1, {k_ondrel_failed}, 0},

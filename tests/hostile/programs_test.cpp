@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -141,6 +143,41 @@ TEST(HostilePlotAndNetwork, OutputsAppearAsASetAndNeverOverAnInput) {
         for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
             if (e.is_regular_file()) ++files;
         EXPECT_EQ(files, input.rfind("out/", 0) == 0 ? 1u : 0u);
+    }
+}
+
+// Inputs that are no regular files: one line and status 1 at once (a time limit stands
+// guard, so a reader that waits on a FIFO or follows a device fails the test, not the run).
+TEST(HostilePlotAndNetwork, InputsThatAreNoRegularFiles) {
+    struct row {
+        const char* form;
+        const char* program;
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const row rows[] = {
+        {"a plot of a device", PLOT_EXE, {"--out", "out", "/dev/zero"},
+         "ERROR : result file '/dev/zero' is not a regular file"},
+        {"a network of a FIFO", NETWORK_EXE, {"--out", "out", "fifo"}, "ERROR : result file 'fifo' is not a regular file"},
+        {"a network of a device as detail table", NETWORK_EXE, {"--detail", "/dev/zero", "--out", "out", "t.txt"},
+         "ERROR : detail table '/dev/zero' is not a regular file"},
+        {"an import with its mode table linked to a device", IMPORTER_EXE,
+         {(fs::path(SOURCE_DIR) / "examples/umm-g/s1_p94_f210.json").string()},
+         "ERROR : cannot open file './lib/ondrel_table.dat' : is not a regular file"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.form);
+        scratch_dir dir;
+        write_file(dir / "t.txt", slurp(fs::path(TESTS_DIR) / "golden/expected/sample/result.txt"));
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        fs::create_directories(dir / "lib");
+        fs::create_symlink("/dev/zero", dir / "lib" / "ondrel_table.dat");
+        std::vector<std::string> args = {"20", c.program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_program(dir.path(), "/usr/bin/timeout", args);
+        expect_clean_end(r);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(c.line) + "\n"), std::string::npos) << r.out << r.err;
     }
 }
 

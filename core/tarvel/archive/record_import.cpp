@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tarvel/archive/granule.h"
 #include "tarvel/archive/messages.h"
+#include "tarvel/io/mode_table.h"
 #include "tarvel/text/format.h"
+#include "tarvel/text/input_file.h"
 
 namespace tarvel::archive {
 
@@ -55,8 +55,11 @@ import_row row_of(const scene_values& s, int beam_table_number) {
 std::size_t read_padded(const std::string& path, std::string& buffer) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) fail(1, msg::cannot_read, path.c_str(), std::strerror(EISDIR));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) fail(1, msg::cannot_read, path.c_str(), std::strerror(errno));
+    input_status status = input_status::ok;
+    file_ptr file = open_input_file(path, status);
+    if (status == input_status::missing) fail(1, msg::cannot_read, path.c_str(), std::strerror(errno));
+    if (!file) fail(1, msg::cannot_read, path.c_str(), input_status_text(status));
+    std::FILE* f = file.release();
     std::size_t length = 0;
     int err = 0;
     if (std::fseek(f, 0, SEEK_END) != 0) err = errno;
@@ -84,12 +87,11 @@ std::string catalogue_text(const std::vector<import_row>& rows) {
 
 mode_table_file read_mode_table_file(const std::string& path) {
     mode_table_file f;
-    std::ifstream in(path, std::ios::binary);
-    f.exists = static_cast<bool>(in);
-    if (f.exists) {
-        f.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return f;
-    }
+    // A regular file within the table's limit: a device or FIFO in its place is refused.
+    const input_status status = read_input_file(path, k_mode_table_max_bytes, f.text);
+    f.exists = status == input_status::ok;
+    if (f.exists) return f;
+    if (status != input_status::missing) fail(1, msg::table_unreadable, path.c_str(), input_status_text(status));
     const int err = errno;
     const fs::path dir = fs::path(path).parent_path();
     if (fs::exists(path) || !fs::is_directory(dir.empty() ? fs::path(".") : dir))

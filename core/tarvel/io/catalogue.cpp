@@ -5,6 +5,7 @@
 
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
+#include "tarvel/text/input_file.h"
 
 namespace tarvel {
 
@@ -58,7 +59,9 @@ int find_column(const std::vector<std::string_view>& header, std::string_view na
 catalogue_reader::step catalogue_reader::open_next_file() {
     if (next_file_ >= files_.size()) return step::end;
     file_ = files_[next_file_];
-    file_ptr fp(std::fopen(file_.c_str(), "r"));
+    // Regular files only: a FIFO would block the run, a device never end.
+    input_status status = input_status::ok;
+    file_ptr fp = open_input_file(file_, status);
     if (!fp) return step::cannot_open;
     std::string header;
     if (!read_line(fp.get(), header)) return step::no_header;

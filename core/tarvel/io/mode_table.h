@@ -27,6 +27,9 @@ namespace tarvel {
 // A table line holds at most this many characters, its newline included, for the
 // driver's lookup; the tail of a longer line is skipped.
 inline constexpr std::size_t k_mode_line_max = 255;
+// The longest mode table read (a table of every beam of every mission is some kB; a
+// file beyond this is no mode table).
+inline constexpr std::size_t k_mode_table_max_bytes = std::size_t{16} << 20;
 
 // The five fields of a table line (without its line feed); false when the line has
 // fewer than four commas.

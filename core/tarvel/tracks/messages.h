@@ -6,6 +6,8 @@
 namespace tarvel::tracks::msg {
 // Reading the tables.
 inline constexpr char cannot_open[] = "ERROR : cannot open result file '%s'\n";
+inline constexpr char result_not_regular[] = "ERROR : result file '%s' is not a regular file\n";
+inline constexpr char detail_not_regular[] = "ERROR : detail table '%s' is not a regular file\n";
 inline constexpr char cannot_open_detail[] = "ERROR : cannot open detail table '%s'\n";
 inline constexpr char cannot_read_detail[] = "ERROR : cannot read detail table '%s'\n";
 inline constexpr char not_a_detail_table[] = "ERROR : '%s' line %zu: not a detail table: %s\n";

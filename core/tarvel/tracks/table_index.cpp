@@ -4,6 +4,7 @@
 #include <map>
 
 #include "tarvel/text/csv.h"
+#include "tarvel/text/input_file.h"
 #include "tarvel/text/line_reader.h"
 #include "tarvel/tracks/messages.h"
 
@@ -14,7 +15,13 @@ namespace {
 enum class table_kind { result, detail };
 
 file_ptr open_or_throw(const std::string& path, table_kind kind) {
-    file_ptr f(std::fopen(path.c_str(), "rb"));
+    // Regular files only: a FIFO would block, a device never end.
+    input_status status = input_status::ok;
+    file_ptr f = open_input_file(path, status);
+    if (status == input_status::not_regular) {
+        if (kind == table_kind::detail) fail(msg::detail_not_regular, path.c_str());
+        fail(msg::result_not_regular, path.c_str());
+    }
     if (!f) {
         if (kind == table_kind::detail) fail(msg::cannot_open_detail, path.c_str());
         fail(msg::cannot_open, path.c_str());
