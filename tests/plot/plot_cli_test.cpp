@@ -95,7 +95,7 @@ TEST_F(plot_cli, RefusesFilesThatAreNotResultTables) {
     struct case_ { const char* file; std::string out; };
     const case_ cases[] = {
         {"missing.txt", "ERROR : cannot open result file 'missing.txt'\n"},
-        {"a_dir", "ERROR : cannot open result file 'a_dir'\n"},
+        {"a_dir", "ERROR : result file 'a_dir' is not a regular file\n"},
         {"inventory.csv",
          "ERROR : 'inventory.csv' line 1: not a result table: the header row with the thirty column titles is expected\n"},
         {"bad_row.txt", "ERROR : 'bad_row.txt' line 2: not a result table: 31 fields found, 30 expected\n"},
