@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <new>
 
 #include "network/network_messages.h"
 #include "plot/svg_plot.h"
@@ -192,20 +191,5 @@ int network_main(int argc, char** argv) {
         case args_status::error: out.write(problem); return 1;
         case args_status::run: break;
     }
-    try {
-        run(opt, out);
-    } catch (const driver_error& e) {
-        out.flush();
-        out.write(e.what());
-        return e.status();
-    } catch (const std::bad_alloc&) {
-        out.flush();
-        out.write(netmsg::out_of_memory);
-        return 1;
-    } catch (const std::exception& e) {
-        out.flush();
-        say(out, netmsg::failed, e.what());
-        return 1;
-    }
-    return 0;
+    return run_reporting_faults(out, [&] { run(opt, out); });
 }

@@ -35,8 +35,6 @@ inline constexpr char unknown_option[] = "ERROR : unknown option '%s' (Tarvel_ne
 inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
 inline constexpr char bad_value[] = "ERROR : invalid value '%s' for %s (%s)\n";
 inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
-inline constexpr char out_of_memory[] = "ERROR : out of memory\n";
-inline constexpr char failed[] = "ERROR : %s\n";
 inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
 
 inline constexpr char expect_non_negative[] = "a number of at least 0 expected";

@@ -20,10 +20,6 @@ inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
 inline constexpr char bad_limit[] = "ERROR : invalid value '%s' for %s (a number of at least 0 expected)\n";
 inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
 
-// Faults no other line names.
-inline constexpr char out_of_memory[] = "ERROR : out of memory\n";
-inline constexpr char failed[] = "ERROR : %s\n";
-
 // Progress and results.
 inline constexpr char wrote_plot[] =
     "MESSAGE : plot '%s' : %zu scenes, %zu of %zu pairs shown\n";

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <new>
 
 #include "driver/support/report.h"
 #include "plot/messages.h"
@@ -118,20 +117,5 @@ int plot_main(int argc, char** argv) {
             return 1;
         case args_status::run: break;
     }
-    try {
-        run(opt, out);
-    } catch (const driver_error& e) {
-        out.flush();
-        out.write(e.what());
-        return e.status();
-    } catch (const std::bad_alloc&) {
-        out.flush();
-        out.write(msg::out_of_memory);
-        return 1;
-    } catch (const std::exception& e) {
-        out.flush();
-        say(out, msg::failed, e.what());
-        return 1;
-    }
-    return 0;
+    return run_reporting_faults(out, [&] { run(opt, out); });
 }

@@ -1,6 +1,8 @@
 #include "driver/support/report.h"
 
 #include <cstdarg>
+#include <exception>
+#include <new>
 
 void say(message_sink& out, const char* fmt, ...) {
     std::string text;
@@ -23,3 +25,22 @@ void fail(const char* fmt, ...) {
 void file_sink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
 
 void file_sink::flush() { std::fflush(out_); }
+
+int run_reporting_faults(message_sink& out, const std::function<void()>& stages) {
+    try {
+        stages();
+    } catch (const driver_error& e) {
+        out.flush();
+        out.write(e.what());
+        return e.status();
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        out.write("ERROR : out of memory\n");
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        say(out, "ERROR : %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

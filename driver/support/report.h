@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ public:
 private:
     int status_;
 };
+
+// Runs a program's stages and turns every fault into one line on `out` and an exit
+// status: a driver_error's own message and status, "ERROR : out of memory" or
+// "ERROR : <what>" and 1 for any other exception; 0 when the stages end.
+int run_reporting_faults(message_sink& out, const std::function<void()>& stages);
 
 // Throws a driver_error with status 1 and the formatted message.
 [[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* fmt, ...);
