@@ -14,6 +14,7 @@
 #include "tarvel/archive/messages.h"
 #include "tarvel/archive/record_import.h"
 #include "tarvel/archive/table_lock.h"
+#include "tarvel/text/atomic_file.h"
 #include "tarvel/text/output_set.h"
 
 #ifndef TARVEL_VERSION

@@ -9,9 +9,9 @@
 //    and its values after the substitutions steered by the mode name.
 //  - The importer grows it (mode_table): a scene's number is the first row of its mode
 //    and polarisation (and off-nadir angle when that counts) among the rows the driver
-//    finds by their numbers, else a new row with the lowest free number from
-//    k_first_import_number; the text is rewritten with the new
-//    rows at its end (mode_table_row).
+//    finds by their numbers and shows with a finite angle, else a new row with the
+//    lowest free number from k_first_import_number; the text is rewritten with the
+//    new rows at its end (mode_table_row).
 #pragma once
 
 #include <array>
