@@ -23,6 +23,7 @@
 #include "tarvel/io/sensor_table.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
 #include "tarvel/tracks/track_model.h"
 
 namespace {
@@ -229,7 +230,8 @@ int catalogue_rows(const std::uint8_t* data, std::size_t size) {
 }
 
 // The mode table: grown for a few scenes, every number given is one the driver's lookup
-// finds in the grown text with the scene's mode and polarisation, the same combination
+// finds in the grown text with the scene's mode and polarisation and an off-nadir angle
+// it shows as a finite number (the scene's, when the angle counts), the same combination
 // always gets the same number, and the table's text keeps the original at its start.
 int mode_table_rows(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = as_text(data, size);
@@ -257,6 +259,11 @@ int mode_table_rows(const std::uint8_t* data, std::size_t size) {
         if (!tarvel::find_ondrel_entry(grown, std::to_string(number), e)) __builtin_trap();
         if (e.mode != s->mode) __builtin_trap();
         if (e.mode != "PLR" && e.pol != s->polarisation) __builtin_trap();
+        std::string_view shown = e.nadir;
+        if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+        double deg = 0;
+        if (!tarvel::read_field_decimal(shown, deg)) __builtin_trap();
+        if (s->angle_counts && !(std::fabs(deg - s->off_nadir_deg) <= tarvel::k_angle_match_deg)) __builtin_trap();
         for (const auto& [other, other_number] : given)
             if (std::string_view(other->mode) == s->mode && std::string_view(other->polarisation) == s->polarisation &&
                 other->off_nadir_deg == s->off_nadir_deg && other_number != number)
