@@ -12,9 +12,10 @@
 #include "driver/run/table_sink.h"
 #include "driver/run/work_store.h"
 #include "driver/settings/params.h"
-#include "driver/settings/term.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/term.h"
+#include "driver/messages.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
 #include "tarvel/search/search.h"
 #include "tarvel/text/input_file.h"
 

@@ -13,9 +13,9 @@
 #include "tarvel/search/scene_files.h"
 #include "tarvel/search/target_table.h"
 #include "driver/settings/params.h"
-#include "driver/settings/term.h"
-#include "driver/support/decimal.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/term.h"
+#include "tarvel/run/decimal.h"
+#include "tarvel/run/paths.h"
 #include "fuzz/targets.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
 
 namespace {
 

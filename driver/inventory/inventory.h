@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/support/report.h"
-#include "driver/support/run_context.h"
-#include "driver/support/text.h"
+#include "tarvel/run/report.h"
+#include "tarvel/run/run_context.h"
+#include "tarvel/run/text.h"
 #include "tarvel/io/catalogue.h"
 
 // Names of the inventory columns that the driver uses (matched ignoring case): the

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "driver/result/result_rows.h"
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 #include "tarvel/io/batch_protocol.h"
 
 extern char** environ;

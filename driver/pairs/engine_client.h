@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/run_context.h"
+#include "tarvel/run/run_context.h"
 #include "tarvel/search/engine_client.h"
 
 // Starts the engine at `engine`: in batch mode when it greets as a batch engine

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/report.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/report.h"
+#include "tarvel/run/text.h"
 #include "tarvel/text/input_file.h"
 
 const ondrel_entry& mode_table::get(const std::string& tblno) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/support/paths.h"
+#include "tarvel/run/paths.h"
 #include "tarvel/io/mode_table.h"
 
 // The table's reader lives in the core; the driver uses it under these names.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "driver/support/decimal.h"
-#include "driver/support/messages.h"
-#include "driver/support/report.h"
-#include "driver/support/text.h"
+#include "tarvel/run/decimal.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/report.h"
+#include "tarvel/run/text.h"
 #include "tarvel/io/result_table.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings/settings.h"
-#include "driver/support/report.h"
+#include "tarvel/run/settings.h"
+#include "tarvel/run/report.h"
 
 // Errors and warnings found in one run parameter file.
 struct param_counts {
@@ -30,14 +30,6 @@ std::optional<param_counts> read_param_file(const std::string& path, run_setting
 // reporting each, and returns the result file name: `result_arg` (the second
 // argument) when given, else the Out_File value, else the default.
 std::string complete_settings(run_settings& s, const std::string* result_arg, message_sink& out);
-
-// The orbit direction as shown to the user: "A", "D", "A and D" when both
-// directions are selected, "" when unset.
-const char* direction_text(int a_d);
-
-// The five settings report lines (RSP, Center_Fram, Opr_Mode, TBL_No, A/D), each
-// ending in "\n", as printed at the start of classes ALL and M.
-std::string settings_report(const row_conditions& c);
 
 // The geometry as the run parameter file writes it: "FIXED_LOOK" or "ZERO_DOPPLER".
 const char* geometry_text(look_geometry g);

@@ -13,7 +13,7 @@
 #include "tarvel/search/pair_runs.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

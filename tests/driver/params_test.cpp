@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/settings/params.h"
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

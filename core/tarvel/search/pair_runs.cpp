@@ -12,10 +12,10 @@
 #include "tarvel/search/pair_plan.h"
 #include "driver/result/mode_table.h"
 #include "driver/result/result_rows.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/decimal.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/decimal.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/result/result_rows.h"
-#include "driver/settings/settings.h"
+#include "tarvel/run/settings.h"
 
 inline constexpr std::size_t k_max_targets = 100000;
 

@@ -9,9 +9,9 @@
 #include "driver/result/result_rows.h"
 #include "driver/result/result_writer.h"
 #include "tarvel/io/result_table.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

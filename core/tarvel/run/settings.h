@@ -1,4 +1,5 @@
-// Run settings: what the command line and the run parameter file ask for.
+// Run settings: what the command line and the run parameter file ask for, and
+// their report.
 #pragma once
 
 #include <string>
@@ -45,3 +46,11 @@ struct row_conditions {
 inline row_conditions conditions_of(const run_settings& s) {
     return {s.rsp, s.center_fram, s.opr_mode, s.tbl_no, s.a_d};
 }
+
+// The orbit direction as shown to the user: "A", "D", "A and D" when both
+// directions are selected, "" when unset.
+const char* direction_text(int a_d);
+
+// The five settings report lines (RSP, Center_Fram, Opr_Mode, TBL_No, A/D), each
+// ending in "\n", as printed at the start of classes ALL and M.
+std::string settings_report(const row_conditions& c);

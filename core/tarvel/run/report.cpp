@@ -1,4 +1,4 @@
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 
 #include <cstdarg>
 #include <exception>

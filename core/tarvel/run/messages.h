@@ -1,41 +1,12 @@
-// Every text that the pair search driver prints: the one home of its messages.
-// Each is a printf format, checked by the compiler where it is used.
+// Every text that a search run prints, as Tarvel prints it (the program's own texts,
+// its usage and the run parameter file's faults, are in driver/messages.h): the one
+// home of these messages. Each is a printf format, checked by the compiler where it
+// is used.
 #pragma once
 
 namespace msg {
 
-// ---- Start-up: command line and run parameter file ----
-inline constexpr char usage[] =
-    "Usage : Tarvel [param-file [ result-file ]]\n"
-    "        if result-file is not specified,\n"
-    "        save the result to file %s\n"
-    "        if no argument is specified,\n"
-    "        compute for all scene-IDs in inventry files\n"
-    "        of folder '%s'\n";
-inline constexpr char start_1[] = "MESSAGE : start with argument(s) %s\n";
-inline constexpr char start_2[] = "MESSAGE : start with argument(s) %s %s\n";
-inline constexpr char too_long_argument[] =
-    "ERROR : argument longer than %zu characters is not accepted : '%s'\n";
-
-inline constexpr char param_no_equal[] = "ERROR : no '=' at line %d in file '%s'\n";
-inline constexpr char param_no_key[] = "ERROR : no KEY at line %d in file '%s'\n";
-inline constexpr char param_unbalanced[] = "ERROR : unbalanced quotation <%c> at line %d in file '%s'\n";
-inline constexpr char param_unknown_key[] = "ERROR : unknown KEY '%s' is specified at line %d in file '%s'\n";
-inline constexpr char param_unknown_class[] =
-    "ERROR : unknown Com_Class = '%s' is specified at line %d in file '%s'\n";
-inline constexpr char param_unknown_ad[] =
-    "ERROR : unknown A/D = '%s' is specified at line %d in file '%s'\n";
-inline constexpr char param_unknown_geometry[] =
-    "ERROR : unknown Geometry = '%s' is specified at line %d in file '%s'\n";
-inline constexpr char param_replaced[] = "WARNING : %s = '%s' is replaced by  '%s' at line %d\n";
-inline constexpr char param_errors[] = "MESSAGE : %d error(s) in file '%s'\n";
-inline constexpr char param_warnings[] = "MESSAGE : %d warning(s) in file '%s'\n";
-
-inline constexpr char default_inventry[] = "MESSAGE : Inventry_Dir is set to directory '%s'\n";
-inline constexpr char out_file_arg[] = "MESSAGE : Out_File is set to %s\n";
-inline constexpr char out_file_default[] = "MESSAGE : Out_File is set to '%s'\n";
-inline constexpr char default_class[] = "MESSAGE : Com_Class is set to ALL\n";
-inline constexpr char default_ad[] = "MESSAGE : A/D is set to A and D\n";
+// ---- Settings ----
 inline constexpr char scene_id_neglected[] =
     "WARNING : Scene_ID = '%s' is neglected in Com_Class = ALL\n";
 
@@ -44,9 +15,6 @@ inline constexpr char report_center_fram[] = "MESSAGE : Center_Fram = %s\n";
 inline constexpr char report_opr_mode[] = "MESSAGE : Opr_Mode    = %s\n";
 inline constexpr char report_tbl_no[] = "MESSAGE : TBL_No      = %s\n";
 inline constexpr char report_ad[] = "MESSAGE : A/D         = %s\n";
-// Shown after those lines only when the run parameter file sets them.
-inline constexpr char report_geometry[] = "MESSAGE : Geometry    = %s\n";
-inline constexpr char report_out_detail[] = "MESSAGE : Out_Detail  = %s\n";
 
 // ---- Term conditions ----
 inline constexpr char term_exclusive[] =
@@ -74,23 +42,9 @@ inline constexpr char term_invalid_day_season_d[] =
     "ERROR : invalid day of TermSeasonD = '%s' is specified\n";
 inline constexpr char term_none[] = "MESSAGE : No Term Conditions are set\n";
 
-// ---- The work directory and the end of a run ----
+// ---- The work directory ----
 inline constexpr char work_dir_busy[] = "ERROR : %s is in use by another run (process %d)\n";
 inline constexpr char work_dir_busy_unknown[] = "ERROR : %s is in use by another run\n";
-inline constexpr char files_kept[] =
-    "WARNING : the files of this run are kept in %s for inspection; "
-    "later runs pass its scenes over until they are removed\n";
-inline constexpr char interrupted[] = "ERROR : interrupted by %s : %lld row(s) written to '%s'\n";
-inline constexpr char version[] = "Tarvel %s\n";
-inline constexpr char help[] =
-    "Searches a catalogue of Ondrel scenes for interferometric pairs and writes one row\n"
-    "per pair, with its parallel and perpendicular baseline, to the result table.\n"
-    "Without arguments every catalogued scene is paired with the others of its track\n"
-    "(class AUTO); a run parameter file selects class ALL or M and its conditions.\n"
-    "Works in ./work, one run at a time; runs ./lib/Tarvel_core and reads\n"
-    "./lib/ondrel_table.dat.\n"
-    "        --help     show this text\n"
-    "        --version  show the version\n";
 
 // ---- Files in general ----
 inline constexpr char cannot_open_quoted[] = "ERROR : cannot open file '%s'\n";
@@ -115,8 +69,6 @@ inline constexpr char class_m[] = "MESSAGE : Com_Class = M\n";
 inline constexpr char class_auto[] = "MESSAGE : Com_Class = AUTO\n";
 inline constexpr char master_not_found[] = "ERROR : cannot find scene_id = '%s' in inventry file(s)\n";
 inline constexpr char too_many_targets[] = "ERROR : too much target scenes > %d\n";
-inline constexpr char scene_file_create_failed[] = "ERROR : cannot open file(%d) %s\n";
-inline constexpr char scene_file_write_failed[] = "ERROR : cannot write file(%d) %s\n";
 inline constexpr char no_target[] = "MESSAGE : no target in inventry file(s)\n";
 // A row dropped for a fault of its own; the run goes on.
 inline constexpr char row_missing_field[] =
@@ -147,7 +99,6 @@ inline constexpr char mode_table_unreadable[] = "ERROR : the mode table '%s' %s\
 inline constexpr char result_mode_failed[] = "ERROR : cannot get ondrel_table information\n";
 inline constexpr char result_output_open_failed[] = "ERROR : cannot open output file '%s'\n";
 // ---- Detail table ----
-inline constexpr char detail_names_result[] = "ERROR : Out_Detail = '%s' names the result file\n";
 inline constexpr char detail_sensor_table[] = "ERROR : %s\n";
 inline constexpr char detail_mode_unknown[] =
     "WARNING : mode '%s' is not in the sensor table '%s' : the figures of its pairs that need the "
@@ -155,6 +106,5 @@ inline constexpr char detail_mode_unknown[] =
 inline constexpr char detail_no_figures[] = "ERROR : figures in file '%s' are missing or not numbers\n";
 inline constexpr char detail_row_failed[] = "ERROR : figures of pair %s - %s cannot be made : %s\n";
 inline constexpr char result_not_a_number[] = "ERROR : baseline '%s' in file '%s' is not a number\n";
-
 
 }  // namespace msg

@@ -1,4 +1,4 @@
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "driver/support/decimal.h"
+#include "tarvel/run/decimal.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 
 // A run stopped by a signal (SIGINT, SIGTERM, SIGHUP) before its end.
 class run_interrupted : public std::exception {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/settings/term.h"
+#include "tarvel/run/term.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/support/run_context.h"
+#include "tarvel/run/run_context.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
 
 void run_files::remove_all() {
     if (list_) std::remove(INVENTRY_LIST);

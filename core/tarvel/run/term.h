@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "driver/settings/settings.h"
-#include "driver/support/report.h"
+#include "tarvel/run/settings.h"
+#include "tarvel/run/report.h"
 
 enum class term_mode { none, contiguous, seasonal, wrapping_seasonal };
 

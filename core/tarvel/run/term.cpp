@@ -1,10 +1,10 @@
-#include "driver/settings/term.h"
+#include "tarvel/run/term.h"
 
 #include <climits>
 #include <string>
 
-#include "driver/support/messages.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/text.h"
 #include "tarvel/time/seasons.h"
 
 namespace {
