@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "driver/pairs/engine_client.h"
+#include "tarvel/search/engine_client.h"
 #include "driver/pairs/progress.h"
 #include "driver/run/table_sink.h"
 #include "driver/run/work_store.h"

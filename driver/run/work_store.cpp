@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "driver/inventory/inventory.h"
+#include "tarvel/search/inventory.h"
 #include "driver/messages.h"
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"

@@ -9,7 +9,7 @@
 
 #include "driver/driver_run.h"
 #include "tests/support/files.h"
-#include "driver/pairs/engine_client.h"
+#include "tarvel/search/engine_client.h"
 #include "tarvel/search/pair_runs.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/inventory/inventory.h"
+#include "tarvel/search/inventory.h"
 #include "tarvel/search/scene_files.h"
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/result/result_rows.h"
+#include "tarvel/io/result_rows.h"
 #include "tarvel/run/settings.h"
 
 inline constexpr std::size_t k_max_targets = 100000;

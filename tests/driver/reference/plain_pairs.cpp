@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "driver/pairs/engine_client.h"
-#include "driver/result/mode_table.h"
-#include "driver/result/result_rows.h"
+#include "tarvel/search/engine_client.h"
+#include "tarvel/search/mode_cache.h"
+#include "tarvel/io/result_rows.h"
 #include "driver/result/result_writer.h"
 #include "tarvel/io/result_table.h"
 #include "tarvel/run/messages.h"

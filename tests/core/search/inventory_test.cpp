@@ -1,6 +1,6 @@
 // The pure parts of the inventory file set: row cutting and splitting, column
 // look-up, line reading, list reading, shell quoting and directory listing.
-#include "driver/inventory/inventory.h"
+#include "tarvel/search/inventory.h"
 
 #include "tests/support/files.h"
 

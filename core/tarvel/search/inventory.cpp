@@ -1,4 +1,4 @@
-#include "driver/inventory/inventory.h"
+#include "tarvel/search/inventory.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "driver/result/mode_table.h"
+#include "tarvel/search/mode_cache.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "tarvel/run/text.h"
 #include "tarvel/text/input_file.h"
 
-const ondrel_entry& mode_table::get(const std::string& tblno) {
+const ondrel_entry& mode_cache::get(const std::string& tblno) {
     if (const auto it = known_.find(tblno); it != known_.end()) return it->second;
     if (!text_) {
         // A regular file within the table's limit: a device or FIFO in its place is refused.

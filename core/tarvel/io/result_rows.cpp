@@ -1,4 +1,4 @@
-#include "driver/result/result_rows.h"
+#include "tarvel/io/result_rows.h"
 
 #include <cmath>
 
@@ -96,7 +96,7 @@ std::string result_time_text(const scene_summary& s) {
     return tarvel::result_time_text({s.year, s.month, s.day, s.hours, s.minutes, s.seconds, s.millis});
 }
 
-std::string result_scene_text(const std::string& id, const scene_summary& s, const ondrel_entry& e) {
+std::string result_scene_text(const std::string& id, const scene_summary& s, const tarvel::ondrel_entry& e) {
     return tarvel::result_scene_text({id, leading_double(s.lat), leading_double(s.lon), s.orbit, leading_int(s.tblno),
                                       s.mode, e.pol, leading_double(e.nadir), e.scan, e.rate, s.yaw});
 }
@@ -111,9 +111,9 @@ void append_result_row(std::string& out, int count, const pair_log_values& log,
 }
 
 std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
-                            const scene_summary& m, const ondrel_entry& mm,
+                            const scene_summary& m, const tarvel::ondrel_entry& mm,
                             const std::string& slave_id, const scene_summary& s,
-                            const ondrel_entry& sm) {
+                            const tarvel::ondrel_entry& sm) {
     std::string row;
     append_result_row(row, count, log, result_track_text(m), result_time_text(m), result_time_text(s),
                       result_scene_text(master_id, m, mm), result_scene_text(slave_id, s, sm));

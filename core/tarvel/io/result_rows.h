@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/result/mode_table.h"
-
+#include "tarvel/io/mode_table.h"
 
 // Longest baseline text taken from a pair log line.
 inline constexpr std::size_t k_baseline_text_max = 11;
@@ -67,7 +66,7 @@ scene_summary read_scene_summary(std::FILE* in);
 // acquisition time; a scene's block from its id to its yaw steering (no separator).
 std::string result_track_text(const scene_summary& master);
 std::string result_time_text(const scene_summary& scene);
-std::string result_scene_text(const std::string& id, const scene_summary& scene, const ondrel_entry& mode);
+std::string result_scene_text(const std::string& id, const scene_summary& scene, const tarvel::ondrel_entry& mode);
 
 // Appends the data row of one pair, made of those pieces, to `out`.
 void append_result_row(std::string& out, int count, const pair_log_values& log,
@@ -77,6 +76,6 @@ void append_result_row(std::string& out, int count, const pair_log_values& log,
 
 // The data row of one pair, newline included. Baselines are given in km.
 std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
-                            const scene_summary& master, const ondrel_entry& master_mode,
+                            const scene_summary& master, const tarvel::ondrel_entry& master_mode,
                             const std::string& slave_id, const scene_summary& slave,
-                            const ondrel_entry& slave_mode);
+                            const tarvel::ondrel_entry& slave_mode);

@@ -1,5 +1,6 @@
-// Observation mode table: polarisation, off-nadir angle, scan value and data rate
-// of a beam table number, from the installed table "./lib/ondrel_table.dat".
+// The observation mode table of a run, cached: polarisation, off-nadir angle, scan
+// value and data rate of a beam table number, from the installed table
+// "./lib/ondrel_table.dat".
 #pragma once
 
 #include <map>
@@ -17,9 +18,9 @@ using tarvel::parse_ondrel_line;
 
 // The table of a run: read once, when the first beam table number is looked
 // up; each number is looked up once.
-class mode_table {
+class mode_cache {
 public:
-    explicit mode_table(std::string path = ONDREL_TABLE_FILE) : path_(std::move(path)) {}
+    explicit mode_cache(std::string path = ONDREL_TABLE_FILE) : path_(std::move(path)) {}
 
     // The entry of `tblno`. Throws driver_error when the table cannot be read
     // or has no entry for it.

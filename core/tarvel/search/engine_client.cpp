@@ -1,4 +1,4 @@
-#include "driver/pairs/engine_client.h"
+#include "tarvel/search/engine_client.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "driver/result/result_rows.h"
+#include "tarvel/io/result_rows.h"
 #include "tarvel/run/paths.h"
 #include "tarvel/run/text.h"
 #include "tarvel/io/batch_protocol.h"
