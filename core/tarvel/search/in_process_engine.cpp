@@ -1,8 +1,8 @@
 #include "tarvel/search/in_process_engine.h"
 
-#include "engine/error.h"
-#include "engine/options.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/options.h"
+#include "tarvel/engine/tarvel1.h"
 
 namespace tarvel {
 

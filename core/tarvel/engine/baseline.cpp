@@ -1,11 +1,13 @@
-#include "engine/baseline.h"
+#include "tarvel/engine/baseline.h"
 
-#include "engine/messages.h"
-#include "engine/model.h"
-#include "engine/nr_util.h"
-#include "engine/scan.h"
-#include "engine/error.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/model.h"
+#include "tarvel/engine/nr_util.h"
+#include "tarvel/engine/scan.h"
+#include "tarvel/engine/error.h"
 #include "tarvel/geo/vec3.h"
+
+namespace msg = tarvel::engine::msg;
 
 using tarvel::vec3;
 

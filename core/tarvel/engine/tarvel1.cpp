@@ -1,16 +1,18 @@
-#include "engine/tarvel1.h"
+#include "tarvel/engine/tarvel1.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/baseline.h"
-#include "engine/earth.h"
-#include "engine/error.h"
-#include "engine/messages.h"
-#include "engine/model.h"
-#include "engine/nr_util.h"
-#include "engine/zero_doppler.h"
+#include "tarvel/engine/baseline.h"
+#include "tarvel/engine/earth.h"
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/model.h"
+#include "tarvel/engine/nr_util.h"
+#include "tarvel/engine/zero_doppler_pair.h"
 #include "tarvel/geo/look_angles.h"
+
+namespace msg = tarvel::engine::msg;
 
 bool read_scene_state(std::FILE* fp, double values[6]) {
     int ch;

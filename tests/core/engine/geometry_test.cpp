@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "engine/baseline.h"
-#include "engine/earth.h"
-#include "tests/engine/failure.h"
-#include "engine/model.h"
-#include "engine/nr_util.h"
-#include "engine/scan.h"
+#include "tarvel/engine/baseline.h"
+#include "tarvel/engine/earth.h"
+#include "tests/core/engine/failure.h"
+#include "tarvel/engine/model.h"
+#include "tarvel/engine/nr_util.h"
+#include "tarvel/engine/scan.h"
 #include "tarvel/geo/ellipsoid.h"
 #include "tarvel/geo/vec3.h"
 

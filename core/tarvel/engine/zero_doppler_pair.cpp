@@ -1,12 +1,14 @@
-#include "engine/zero_doppler.h"
+#include "tarvel/engine/zero_doppler_pair.h"
 
 #include <optional>
 
-#include "engine/error.h"
-#include "engine/messages.h"
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/messages.h"
 #include "tarvel/geo/ellipsoid.h"
 #include "tarvel/geo/look_angles.h"
 #include "tarvel/geo/zero_doppler.h"
+
+namespace msg = tarvel::engine::msg;
 
 tarvel::vec3 zero_doppler_ground_point(const tarvel::orbit_state& master, double look, const char* master_name) {
     const std::optional<tarvel::vec3> u = tarvel::zero_doppler_look_direction(master.r, master.v, look);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/error.h"
+#include "tarvel/engine/error.h"
 
 template <class F>
 std::string failure_of(F&& f) {

@@ -1,16 +1,18 @@
 // Scan point search: the point of the ellipsoid at a given slant range from the
 // satellite, in the plane of its radial direction and orbit normal (turned by the
 // attitude angles), found by Newton's method over the off-nadir angle.
-#include "engine/scan.h"
+#include "tarvel/engine/scan.h"
 
 #include <cmath>
 
-#include "engine/earth.h"
-#include "engine/messages.h"
-#include "engine/model.h"
-#include "engine/nr_util.h"
-#include "engine/error.h"
+#include "tarvel/engine/earth.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/model.h"
+#include "tarvel/engine/nr_util.h"
+#include "tarvel/engine/error.h"
 #include "tarvel/geo/vec3.h"
+
+namespace msg = tarvel::engine::msg;
 
 using tarvel::vec3;
 

@@ -1,12 +1,14 @@
-#include "engine/nr_util.h"
+#include "tarvel/engine/nr_util.h"
 
 #include <climits>
 #include <cmath>
 #include <new>
 #include <string>
 
-#include "engine/messages.h"
-#include "engine/error.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/error.h"
+
+namespace msg = tarvel::engine::msg;
 
 double ipow(double x, int n) {
     const bool negative = n < 0;

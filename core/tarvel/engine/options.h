@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/error.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/tarvel1.h"
 
 struct run_options {
     geometry geo = geometry::fixed_look;

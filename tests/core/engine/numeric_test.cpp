@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "tests/engine/failure.h"
-#include "engine/nr_util.h"
+#include "tests/core/engine/failure.h"
+#include "tarvel/engine/nr_util.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/error.h"
+#include "tarvel/engine/error.h"
 
 #include <cstdarg>
 #include <cstdio>

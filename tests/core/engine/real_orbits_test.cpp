@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/tarvel1.h"
+#include "tarvel/engine/tarvel1.h"
 #include "tests/core/geo/real_orbits.h"
 
 namespace {

@@ -1,8 +1,10 @@
-#include "engine/options.h"
+#include "tarvel/engine/options.h"
 
-#include "engine/messages.h"
+#include "tarvel/engine/messages.h"
 #include "tarvel/io/batch_protocol.h"
 #include "tarvel/text/format.h"
+
+namespace msg = tarvel::engine::msg;
 
 bool read_option(std::string_view word, run_options& options) {
     if (word.starts_with(tarvel::k_geometry_prefix)) {

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <random>
 
-#include "engine/earth.h"
-#include "tests/engine/failure.h"
+#include "tarvel/engine/earth.h"
+#include "tests/core/engine/failure.h"
 
 namespace {
 

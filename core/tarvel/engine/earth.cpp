@@ -1,14 +1,16 @@
 // Earth model: the engine's ellipsoid records over the library's geodesy
 // (tarvel/geo/geodetic.h). Conversions work in the datum-shifted frame
 // (X, Y, Z) = (x, y, z) - shift; nothing is shifted back.
-#include "engine/earth.h"
+#include "tarvel/engine/earth.h"
 
 #include <cmath>
 
-#include "engine/messages.h"
-#include "engine/error.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/error.h"
 #include "tarvel/geo/ellipsoid.h"
 #include "tarvel/geo/geodetic.h"
+
+namespace msg = tarvel::engine::msg;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/model.h"
+#include "tarvel/engine/model.h"
 
-#include "engine/nr_util.h"
+#include "tarvel/engine/nr_util.h"
 #include "tarvel/geo/ellipsoid.h"
 
 void set_model_parameters(double* facter_m) {

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "tests/engine/failure.h"
+#include "tests/core/engine/failure.h"
 #include "tests/core/geo/reference_geometry.h"
-#include "engine/tarvel1.h"
-#include "engine/zero_doppler.h"
+#include "tarvel/engine/tarvel1.h"
+#include "tarvel/engine/zero_doppler_pair.h"
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/vec3.h"
 
