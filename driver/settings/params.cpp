@@ -211,15 +211,6 @@ param_counts read_params(std::FILE* in, const std::string& path, run_settings& s
     return counts;
 }
 
-std::optional<param_counts> read_param_file(const std::string& path, run_settings& s, message_sink& out) {
-    const file_ptr in(std::fopen(path.c_str(), "r"));
-    if (!in) {
-        say(out, msg::cannot_open_quoted, path.c_str());
-        return std::nullopt;
-    }
-    return read_params(in.get(), path, s, out);
-}
-
 std::string complete_settings(run_settings& s, const std::string* result_arg, message_sink& out) {
     if (s.inventry_dir.empty()) {
         s.inventry_dir = INVENTRY_DEFAULT_DIR;

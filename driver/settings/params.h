@@ -22,10 +22,6 @@ struct param_counts {
 // fault of `in` is reported and counted as one error.
 param_counts read_params(std::FILE* in, const std::string& path, run_settings& s, message_sink& out);
 
-// Opens `path` and reads it with read_params. No value, after the fault is
-// reported on `out`, when the file cannot be opened.
-std::optional<param_counts> read_param_file(const std::string& path, run_settings& s, message_sink& out);
-
 // Fills the settings that the run parameter file left open with their defaults,
 // reporting each, and returns the result file name: `result_arg` (the second
 // argument) when given, else the Out_File value, else the default.

@@ -26,8 +26,8 @@ constexpr double k_m_per_km = 1000.0;
 // values beyond the range of double are no number.
 double leading_double(const std::string& text) { return leading_decimal(text).value_or(0.0); }
 
-// The first `count` lines of a file, each ended by a newline (an over-long line
-// keeps its first characters; its tail is dropped).
+}  // namespace
+
 std::string read_head_lines(std::FILE* in, int count) {
     std::string text, line;
     for (int i = 0; i < count && read_line(in, line, k_work_line_max); ++i) {
@@ -36,8 +36,6 @@ std::string read_head_lines(std::FILE* in, int count) {
     }
     return text;
 }
-
-}  // namespace
 
 pair_log_values parse_pair_log(std::string_view text) {
     pair_log_values v;
@@ -135,10 +133,6 @@ pair_baselines baselines_of(const pair_log_values& log) {
 }
 
 const std::string* baseline_not_a_number(const pair_log_values& log) { return baselines_of(log).not_a_number; }
-
-pair_log_values read_pair_log(std::FILE* in) {
-    return parse_pair_log(read_head_lines(in, k_pair_log_lines));
-}
 
 scene_summary read_scene_summary(std::FILE* in) {
     return parse_scene_summary(read_head_lines(in, k_summary_lines));

@@ -21,6 +21,10 @@ inline constexpr int k_summary_lines = 12;
 
 // Readers and formatters over text, free of messages and exits.
 
+// The first `count` lines of a file, each ended by a newline (an over-long line
+// keeps its first k_work_line_max characters; its tail is dropped).
+std::string read_head_lines(std::FILE* in, int count);
+
 // The two baseline texts (km) of a pair log file.
 struct pair_log_values {
     std::string bpara;
@@ -39,8 +43,6 @@ pair_baselines baselines_of(const pair_log_values& log);
 // The first baseline text of the log that is there but is not a finite decimal
 // number of metres, or none.
 const std::string* baseline_not_a_number(const pair_log_values& log);
-// A pair log file read as the result table reads it.
-pair_log_values read_pair_log(std::FILE* in);
 
 // The values of a scene summary file that the result table shows.
 struct scene_summary {
