@@ -1,4 +1,4 @@
-// Numbers in texts that come from outside the driver (engine output, catalogue
+// Numbers in texts that come from outside the search (engine output, catalogue
 // values carried in the scene summary files, the observation mode table):
 // only plain decimal numbers count, so that no text such as "nan", "inf" or a
 // value beyond the range of double ever becomes a number of the result table.

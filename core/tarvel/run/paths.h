@@ -1,5 +1,5 @@
-// The driver's fixed names: every path is relative to the directory in which
-// the driver starts.
+// The fixed names of a search run (the driver's): every path is relative to the
+// directory in which the run starts.
 #pragma once
 
 #include <cstddef>

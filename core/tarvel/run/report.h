@@ -1,4 +1,4 @@
-// Where the driver's messages go, and how a run that must end says so.
+// Where a search run's messages go, and how a run that must end says so.
 //
 // Every stage writes its messages to the message sink of the run context it is
 // given, never straight to standard output, so that other programs can run the

@@ -1,4 +1,4 @@
-// Small text helpers of the driver, one of each.
+// Small text helpers of a search run, one of each.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include "tarvel/text/leading_integer.h"
 #include "tarvel/text/line_reader.h"
 
-// The core's C stream owner and line readers, under the names the driver uses.
+// The C stream owner and line readers of tarvel/text, under the names the search uses.
 using tarvel::file_closer;
 using tarvel::file_ptr;
 using tarvel::long_line;

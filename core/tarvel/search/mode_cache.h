@@ -11,7 +11,7 @@
 #include "tarvel/run/paths.h"
 #include "tarvel/io/mode_table.h"
 
-// The table's reader lives in the core; the driver uses it under these names.
+// The table's reader is tarvel/io/mode_table.h; the search uses it under these names.
 using tarvel::find_ondrel_entry;
 using tarvel::ondrel_entry;
 using tarvel::parse_ondrel_line;
