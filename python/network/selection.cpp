@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "python/bindings.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/time/civil_time.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/output_set.h"

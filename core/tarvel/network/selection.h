@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/time/seasons.h"
 #include "tarvel/tracks/track_model.h"
 

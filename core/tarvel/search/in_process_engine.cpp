@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/error.h"
-#include "engine/messages.h"
-#include "engine/options.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/options.h"
+#include "tarvel/engine/tarvel1.h"
 
 namespace tarvel {
 
@@ -41,7 +41,7 @@ void compute_baselines(const pair_rows& rows, geometry g, double* para_m, double
             perp_m[i] = r.perp_km * 1000.0 + 0.0;
             // States far beyond any orbit give baselines of some 1e305 km, finite in
             // km and not in m: refused as the engine refuses a baseline that is no number.
-            if (!std::isfinite(para_m[i]) || !std::isfinite(perp_m[i])) engine_fail(::msg::not_a_number);
+            if (!std::isfinite(para_m[i]) || !std::isfinite(perp_m[i])) engine_fail(engine::msg::not_a_number);
         } catch (const engine_error& e) {
             throw engine_failure(without_line_end(e.text()));
         }
