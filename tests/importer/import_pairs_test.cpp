@@ -63,24 +63,13 @@ std::map<std::string, scene_ref> scenes_from_records() {
     return out;
 }
 
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string x;
-    while (std::getline(ss, x, ',')) {
-        const auto a = x.find_first_not_of(' ');
-        f.push_back(a == std::string::npos ? "" : x.substr(a));
-    }
-    return f;
-}
-
 // The result table's data rows, split and trimmed.
 std::vector<std::vector<std::string>> result_rows(const fs::path& file) {
     std::stringstream in(testsupport::slurp(file));
     std::vector<std::vector<std::string>> rows;
     std::string line;
     std::getline(in, line);
-    while (std::getline(in, line)) rows.push_back(fields(line));
+    while (std::getline(in, line)) rows.push_back(reference::table_fields(line));
     return rows;
 }
 
@@ -224,7 +213,7 @@ TEST_F(ImportPairs, ClassAllInTheZeroDopplerGeometry) {
         std::stringstream lines(detail);
         std::string line;
         std::getline(lines, line);
-        while (std::getline(lines, line)) EXPECT_EQ(fields(line).at(9), wavelength) << line;
+        while (std::getline(lines, line)) EXPECT_EQ(reference::table_fields(line).at(9), wavelength) << line;
     }
 }
 

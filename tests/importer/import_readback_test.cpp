@@ -29,17 +29,6 @@ namespace {
 
 const std::string k_alos2 = std::string(SOURCE_DIR) + "/examples/umm-g/alos2_p161_f3150.json";
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string x;
-    while (std::getline(ss, x, ',')) {
-        const auto a = x.find_first_not_of(' ');
-        f.push_back(a == std::string::npos ? "" : x.substr(a));
-    }
-    return f;
-}
-
 void set_id(json& umm, const std::string& id) {
     for (json& i : umm["DataGranule"]["Identifiers"])
         if (i["IdentifierType"] == "ProducerGranuleId") i["Identifier"] = id;
@@ -138,7 +127,7 @@ TEST(ImportReadback, WhatTheImporterWritesThePairSearchReadsAlike) {
         std::getline(result, line);
         std::size_t pairs = 0;
         while (std::getline(result, line)) {
-            const auto f = split(line);
+            const auto f = reference::table_fields(line);
             ASSERT_EQ(f.size(), 30u) << line;
             ++pairs;
             for (const std::size_t c0 : {13u, 24u}) {

@@ -24,12 +24,6 @@ namespace {
 const std::string k_alos2 = std::string(SOURCE_DIR) + "/examples/umm-g/alos2_p161_f3150.json";
 const std::string k_s1 = std::string(SOURCE_DIR) + "/examples/umm-g/s1_p94_f210.json";
 
-json& attribute(json& umm, const std::string& name) {
-    for (auto& a : umm["AdditionalAttributes"])
-        if (a["Name"] == name) return a["Values"];
-    throw std::runtime_error("no attribute " + name);
-}
-
 void remove_attribute(json& umm, const std::string& name) {
     auto& list = umm["AdditionalAttributes"];
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -43,10 +37,10 @@ void remove_attribute(json& umm, const std::string& name) {
 // A Sentinel-1 "x,y,z,time" value with its three numbers scaled.
 void scale_state(json& umm, const std::string& name, double factor) {
     const auto sv = reference::state_value(umm, name);
-    const std::string text = attribute(umm, name)[0];
+    const std::string text = reference::attribute(umm, name)[0];
     char buf[128];
     std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f", sv.v[0] * factor, sv.v[1] * factor, sv.v[2] * factor);
-    attribute(umm, name)[0] = std::string(buf) + text.substr(text.rfind(','));
+    reference::attribute(umm, name)[0] = std::string(buf) + text.substr(text.rfind(','));
 }
 
 struct record_case {
@@ -99,24 +93,24 @@ TEST(ImportRefusals, RecordsThatCannotMakeARow) {
         {"id with shell characters", false,
          [](json& u) { u["DataGranule"]["Identifiers"][0]["Identifier"] = "$(touch pwned)"; },
          "granule id '$(touch pwned)' cannot name a scene"},
-        {"two values short", false, [](json& u) { attribute(u, "SV_VELOCITY").erase(2); },
+        {"two values short", false, [](json& u) { reference::attribute(u, "SV_VELOCITY").erase(2); },
          "SV_VELOCITY has 2 values, 3 expected"},
         // Numbers that are not finite, or not numbers.
-        {"lat NaN", false, [](json& u) { attribute(u, "CENTER_LAT")[0] = "NaN"; },
+        {"lat NaN", false, [](json& u) { reference::attribute(u, "CENTER_LAT")[0] = "NaN"; },
          "CENTER_LAT 'NaN' is not a finite number"},
-        {"position inf", false, [](json& u) { attribute(u, "SV_POSITION")[1] = "inf"; },
+        {"position inf", false, [](json& u) { reference::attribute(u, "SV_POSITION")[1] = "inf"; },
          "SV_POSITION 'inf' is not a finite number"},
         {"state nan", true,
-         [](json& u) { attribute(u, "SV_VELOCITY_PRE")[0] = "nan,4922.268943,3162.776438,2021-01-02T03:20:43.000000"; },
+         [](json& u) { reference::attribute(u, "SV_VELOCITY_PRE")[0] = "nan,4922.268943,3162.776438,2021-01-02T03:20:43.000000"; },
          "SV_VELOCITY_PRE 'nan' is not a finite number"},
-        {"path text", false, [](json& u) { attribute(u, "PATH_NUMBER")[0] = "one"; },
+        {"path text", false, [](json& u) { reference::attribute(u, "PATH_NUMBER")[0] = "one"; },
          "PATH_NUMBER 'one' is not a number"},
-        {"path fraction", true, [](json& u) { attribute(u, "PATH_NUMBER")[0] = "94.5"; },
+        {"path fraction", true, [](json& u) { reference::attribute(u, "PATH_NUMBER")[0] = "94.5"; },
          "PATH_NUMBER 94.5 is not a whole number"},
         // Words and times the catalogue has no form for.
-        {"direction", false, [](json& u) { attribute(u, "ASCENDING_DESCENDING")[0] = "NORTHBOUND"; },
+        {"direction", false, [](json& u) { reference::attribute(u, "ASCENDING_DESCENDING")[0] = "NORTHBOUND"; },
          "unknown orbit direction 'NORTHBOUND'"},
-        {"mode", false, [](json& u) { attribute(u, "OPERATIONAL_MODE")[0] = "XX9"; },
+        {"mode", false, [](json& u) { reference::attribute(u, "OPERATIONAL_MODE")[0] = "XX9"; },
          "unknown observation mode 'XX9'"},
         {"platform", true, [](json& u) { u["Platforms"][0]["ShortName"] = "RADARSAT-2"; },
          "unknown platform 'RADARSAT-2'"},
@@ -128,23 +122,23 @@ TEST(ImportRefusals, RecordsThatCannotMakeARow) {
          "EndingDateTime is before BeginningDateTime"},
         {"state time", true,
          [](json& u) {
-             attribute(u, "SV_POSITION_POST")[0] = "-2845284.115433,-1186496.621016,6358798.348458,2021-13-02T03:20:53";
+             reference::attribute(u, "SV_POSITION_POST")[0] = "-2845284.115433,-1186496.621016,6358798.348458,2021-13-02T03:20:53";
          },
          "SV_POSITION_POST time '2021-13-02T03:20:53' is not a valid time"},
         {"state times differ", true,
          [](json& u) {
-             attribute(u, "SV_VELOCITY_PRE")[0] = "4828.593801,4922.268943,3162.776438,2021-01-02T03:20:44.000000";
+             reference::attribute(u, "SV_VELOCITY_PRE")[0] = "4828.593801,4922.268943,3162.776438,2021-01-02T03:20:44.000000";
          },
          "SV_POSITION_PRE and SV_VELOCITY_PRE are of different times"},
         // Positions and velocities in the wrong unit.
         {"ALOS-2 position in m", false,
          [](json& u) {
-             for (auto& v : attribute(u, "SV_POSITION")) v = std::to_string(std::stod(v.get<std::string>()) * 1000);
+             for (auto& v : reference::attribute(u, "SV_POSITION")) v = std::to_string(std::stod(v.get<std::string>()) * 1000);
          },
          "SV_POSITION is 7.00835e+06 km from the Earth's centre: not an orbit (wrong unit?)"},
         {"ALOS-2 velocity in m/s", false,
          [](json& u) {
-             for (auto& v : attribute(u, "SV_VELOCITY")) v = std::to_string(std::stod(v.get<std::string>()) * 1000);
+             for (auto& v : reference::attribute(u, "SV_VELOCITY")) v = std::to_string(std::stod(v.get<std::string>()) * 1000);
          },
          "SV_VELOCITY is 7628.61 km/s: not an orbit's speed (wrong unit?)"},
         {"Sentinel-1 velocity in km/s", true, [](json& u) { scale_state(u, "SV_VELOCITY_PRE", 0.001); },
@@ -152,9 +146,9 @@ TEST(ImportRefusals, RecordsThatCannotMakeARow) {
         {"Sentinel-1 position in km", true, [](json& u) { scale_state(u, "SV_POSITION_POST", 0.001); },
          "SV_POSITION_POST is 7.06666 km from the Earth's centre: not an orbit (wrong unit?)"},
         // A centre the two states do not see at zero Doppler within their span.
-        {"centre a degree north", true, [](json& u) { attribute(u, "CENTER_LAT")[0] = "65.9861"; },
+        {"centre a degree north", true, [](json& u) { reference::attribute(u, "CENTER_LAT")[0] = "65.9861"; },
          "the centre's zero-Doppler time is not within the state vectors' span"},
-        {"centre far off the track", false, [](json& u) { attribute(u, "CENTER_LON")[0] = "-70.0"; },
+        {"centre far off the track", false, [](json& u) { reference::attribute(u, "CENTER_LON")[0] = "-70.0"; },
          "the centre is 3979 km from the satellite: not in its view"},
     };
     for (const record_case& c : cases) {

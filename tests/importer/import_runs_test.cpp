@@ -49,12 +49,6 @@ std::string page_of(const std::string& page_path, int copies, const std::functio
     return page.dump();
 }
 
-json& attribute(json& umm, const std::string& name) {
-    for (auto& a : umm["AdditionalAttributes"])
-        if (a["Name"] == name) return a["Values"];
-    throw std::runtime_error("no attribute " + name);
-}
-
 struct scene {
     std::string mode, polarisation, number;
 };
@@ -69,17 +63,6 @@ std::map<std::string, scene> catalogue_scenes(const std::vector<std::string>& fi
         out[f(col::SCNID)] = {f(col::OPEMD), f(col::POLARIZ), f(col::TBLNO)};
     }
     return out;
-}
-
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string x;
-    while (std::getline(ss, x, ',')) {
-        const auto a = x.find_first_not_of(' ');
-        f.push_back(a == std::string::npos ? "" : x.substr(a));
-    }
-    return f;
 }
 
 // Each import reads a page of its own mission and mode: 10 rounds of three imports
@@ -100,7 +83,7 @@ TEST(ImportRuns, ImportsAtOnceKeepEachOthersRows) {
     write_file(run / "c.json", page_of(k_alos2, 5, [](json& u) {
                    u["GranuleUR"] = "HH_" + u["GranuleUR"].get<std::string>();
                    for (json& id : u["DataGranule"]["Identifiers"]) id["Identifier"] = "HH_" + id["Identifier"].get<std::string>();
-                   attribute(u, "POLARIZATION") = json::array({"HH"});
+                   reference::attribute(u, "POLARIZATION") = json::array({"HH"});
                }));
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -137,7 +120,7 @@ TEST(ImportRuns, ImportsAtOnceKeepEachOthersRows) {
         std::map<std::string, int> rows_of_mode;
         int rows_wrong = 0;
         while (std::getline(result, line)) {
-            const auto f = split(line);
+            const auto f = reference::table_fields(line);
             ASSERT_EQ(f.size(), 30u) << line;
             for (const auto& [id_col, mode_col] : {std::pair{8, 13}, std::pair{19, 24}}) {
                 const scene& s = scenes.at(f[static_cast<std::size_t>(id_col)]);

@@ -14,7 +14,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace reference {
@@ -39,6 +41,11 @@ inline const json& attribute(const json& umm, const std::string& name) {
     for (const auto& a : umm["AdditionalAttributes"])
         if (a["Name"] == name) return a["Values"];
     throw std::runtime_error("no attribute " + name);
+}
+
+// The same values of a record to change.
+inline json& attribute(json& umm, const std::string& name) {
+    return const_cast<json&>(attribute(std::as_const(umm), name));
 }
 
 inline std::string first_value(const json& umm, const std::string& name) {
@@ -175,6 +182,18 @@ inline std::vector<std::map<std::string, std::string>> read_csv(const std::strin
         rows.push_back(row);
     }
     return rows;
+}
+
+// A line of a written table split at its commas, each field without its leading blanks.
+inline std::vector<std::string> table_fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string x;
+    while (std::getline(ss, x, ',')) {
+        const auto a = x.find_first_not_of(' ');
+        f.push_back(a == std::string::npos ? "" : x.substr(a));
+    }
+    return f;
 }
 
 }  // namespace reference
