@@ -4,6 +4,11 @@
 // reader, each track modelled as Tarvel_plot models it, and the network chosen by
 // Tarvel_network's own option reading, selection and writers.
 //
+// The tables are read once, in one pass over their texts, for the page (the programs'
+// readers of rows, the checks of the detail rows against the result rows); the
+// programs' reading by track (table_index) is made for the first export, which writes
+// with Tarvel_network's writer.
+//
 // Texts cross the boundary as bytes: a call returns a JSON text (or a file's bytes)
 // kept until the next call, whose address is its return value and whose length
 // tx_text_size() gives; figures per pair and per scene are arrays in the module's
@@ -15,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -30,6 +36,7 @@
 #include "tarvel/text/format.h"
 #include "tarvel/text/input_file.h"
 #include "tarvel/text/output_set.h"
+#include "tarvel/tracks/messages.h"
 #include "tarvel/tracks/pair_export.h"
 #include "tarvel/tracks/table_index.h"
 
@@ -52,16 +59,19 @@ enum pair_figure : std::size_t {
 };
 
 struct loaded_track {
-    tracks::track_entry entry;
-    std::vector<tracks::pair_row> rows;
+    tracks::track_key key;
+    std::vector<tracks::pair_row*> rows;              // the track's rows, in table order
     std::vector<double> coherence;                    // as the detail table gives it
     std::optional<tarvel::coherence_model> modelled;  // the model the rows' coherence is from
     tracks::track_model model;                        // points into rows
 };
 
 struct explorer_state {
-    std::optional<tracks::table_index> index;
+    bool detail = false;
+    std::vector<tracks::pair_row> rows;               // the whole table, in table order
+    std::optional<std::string> fixed_master;          // the master of every row, if one
     std::vector<std::unique_ptr<loaded_track>> tracks;
+    std::optional<tracks::table_index> index;         // made for the first export
     std::string text;                  // the last call's answer
     std::vector<double> figures;       // pair figures of the last tx_track
     std::vector<std::uint8_t> reasons; // per pair of the last tx_choose
@@ -112,7 +122,7 @@ std::vector<std::string> lines_of(const char* text) {
 // table's files are the module's.
 network::options read_options(const char* args) {
     std::vector<std::string> list = lines_of(args);
-    if (state().index->detail_path) {
+    if (state().detail) {
         list.emplace_back("--detail");
         list.emplace_back(k_detail_path);
     }
@@ -140,7 +150,7 @@ void set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>
     if (model.has_value() == t.modelled.has_value() && (!model || same(*model, *t.modelled))) return;
     t.modelled.reset();
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
-        tracks::pair_row& r = t.rows[i];
+        tracks::pair_row& r = *t.rows[i];
         if (!r.detail) continue;
         r.detail->coherence = t.coherence[i];
         if (model) {
@@ -148,7 +158,7 @@ void set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>
                 net::remodel(r, *model);
             } catch (const tarvel::figures_error& e) {
                 for (std::size_t j = 0; j <= i; ++j)
-                    if (t.rows[j].detail) t.rows[j].detail->coherence = t.coherence[j];
+                    if (t.rows[j]->detail) t.rows[j]->detail->coherence = t.coherence[j];
                 fail("ERROR : the coherence of pair %d of '%s' cannot be modelled: %s\n", r.no, k_detail_path,
                      e.what());
             }
@@ -159,8 +169,46 @@ void set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>
 
 loaded_track& track_at(int track) {
     explorer_state& s = state();
-    if (!s.index || track < 0 || static_cast<std::size_t>(track) >= s.tracks.size()) fail("ERROR : no such track\n");
+    if (track < 0 || static_cast<std::size_t>(track) >= s.tracks.size()) fail("ERROR : no such track\n");
     return *s.tracks[static_cast<std::size_t>(track)];
+}
+
+// Models the track with the scene `reference` as its reference, or by the programs'
+// rule (the master of a table of one master, else the earliest scene).
+void model(loaded_track& t, const std::string* reference) {
+    const explorer_state& s = state();
+    std::vector<const tracks::pair_row*> rows(t.rows.begin(), t.rows.end());
+    const std::string* fixed = reference != nullptr ? reference : s.fixed_master ? &*s.fixed_master : nullptr;
+    t.model = tracks::build_track(t.key, rows, fixed);
+}
+
+// The detail table's rows given to the result rows, checked as the programs check them:
+// the header, then one matching row per result row and nothing after (blank lines aside).
+void attach_details(const std::string& text, std::vector<tracks::pair_row>& rows) {
+    std::string_view rest(text);
+    std::size_t line_no = 0, next = 0;
+    bool header = false;
+    while (!rest.empty()) {
+        const std::size_t eol = rest.find('\n');
+        const std::string_view line = rest.substr(0, eol);
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
+        ++line_no;
+        if (tarvel::trim(line).empty()) continue;
+        if (!header) {
+            header = true;
+            if (std::string why = tarvel::check_detail_header(line); !why.empty())
+                fail(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
+            continue;
+        }
+        if (next == rows.size()) fail(tracks::msg::detail_extra_row, k_detail_path, line_no, k_result_path);
+        tarvel::detail_row d;
+        if (std::string why = tarvel::parse_detail_row(line, d); !why.empty())
+            fail(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
+        if (std::string why = tarvel::detail_mismatch(d, rows[next]); !why.empty())
+            fail(tracks::msg::detail_mismatch, k_detail_path, line_no, k_result_path, rows[next].line, why.c_str());
+        rows[next++].detail = std::move(d);
+    }
+    if (next < rows.size()) fail(tracks::msg::detail_ends, k_detail_path, rows[next].line, k_result_path);
 }
 
 std::string date_text(const tarvel::obs_time& t) { return format_text("%04d-%02d-%02d", t.year, t.month, t.day); }
@@ -172,26 +220,51 @@ extern "C" {
 // The length of the last answer, in bytes.
 std::size_t tx_text_size() { return state().text.size(); }
 
-// Reads the tables the page wrote (the detail table when `with_detail`) and models
-// every track. Answers the tracks: name, key, scenes, pairs and rows of each.
+// Reads the tables the page wrote (the detail table when `with_detail`) with the table
+// readers in one pass over their texts, checks the detail rows against the result rows as
+// the programs do, and models every track. Answers the tracks: name, key, scenes, pairs
+// and rows of each.
 const char* tx_open(int with_detail) {
     return guarded([&] {
         explorer_state& s = state();
         s.index.reset();
         s.tracks.clear();
-        string_sink messages;
-        std::optional<std::string> detail;
-        if (with_detail != 0) detail = k_detail_path;
-        s.index = tracks::open_table(k_result_path, detail, messages);
-        std::string json = "{\"messages\": " + json_string(messages.text()) + ", \"figures\": " +
-                           (with_detail != 0 ? "true" : "false") + ", \"tracks\": [";
-        for (const tracks::track_entry& entry : s.index->tracks) {
+        s.rows.clear();
+        s.detail = with_detail != 0;
+        const auto read = [](const char* path) {
+            std::string text;
+            const tarvel::input_status status = tarvel::read_input_file(path, k_export_max_bytes, text);
+            if (status != tarvel::input_status::ok)
+                fail("ERROR : cannot read '%s' (%s)\n", path, tarvel::input_status_text(status));
+            return text;
+        };
+        {
+            std::vector<tarvel::result_row> rows;
+            try {
+                rows = tarvel::read_result_table(read(k_result_path), k_result_path);
+            } catch (const tarvel::result_table_error& e) {
+                throw driver_error(e.what(), 1);
+            }
+            s.rows.reserve(rows.size());
+            for (tarvel::result_row& r : rows) s.rows.push_back({std::move(r), {}});
+        }
+        if (s.detail) attach_details(read(k_detail_path), s.rows);
+        s.fixed_master.reset();
+        bool one_master = !s.rows.empty();
+        for (const tracks::pair_row& r : s.rows) one_master = one_master && r.master.id == s.rows.front().master.id;
+        if (one_master) s.fixed_master = s.rows.front().master.id;
+
+        std::map<tracks::track_key, std::vector<tracks::pair_row*>> by_track;
+        for (tracks::pair_row& r : s.rows) by_track[tracks::key_of(r)].push_back(&r);
+        std::string json = "{\"rows\": " + std::to_string(s.rows.size()) + ", \"figures\": " +
+                           (s.detail ? "true" : "false") + ", \"tracks\": [";
+        for (auto& [key, rows] : by_track) {
             auto t = std::make_unique<loaded_track>();
-            t->entry = entry;
-            t->rows = tracks::load_track(*s.index, entry);
+            t->key = key;
+            t->rows = std::move(rows);
             t->coherence.reserve(t->rows.size());
-            for (const tracks::pair_row& r : t->rows) t->coherence.push_back(r.detail ? r.detail->coherence : 0.0);
-            t->model = tracks::model_of(*s.index, entry, t->rows);
+            for (const tracks::pair_row* r : t->rows) t->coherence.push_back(r->detail ? r->detail->coherence : 0.0);
+            model(*t, nullptr);
             const tracks::track_model& m = t->model;
             json += format_text("%s{\"name\": %s, \"rsp\": %d, \"direction\": %s, \"frame\": %d, \"scenes\": %zu, "
                                 "\"pairs\": %zu, \"rows\": %zu}",
@@ -214,14 +287,7 @@ const char* tx_track(int track, const char* reference) {
         const std::string ref = reference == nullptr ? "" : reference;
         bool known = false;
         for (const tracks::scene_node& n : t.model.scenes) known = known || n.id == ref;
-        if (!ref.empty() && known) {
-            std::vector<const tracks::pair_row*> pointers;
-            pointers.reserve(t.rows.size());
-            for (const tracks::pair_row& r : t.rows) pointers.push_back(&r);
-            t.model = tracks::build_track(t.entry.key, pointers, &ref);
-        } else {
-            t.model = tracks::model_of(*s.index, t.entry, t.rows);
-        }
+        model(t, !ref.empty() && known ? &ref : nullptr);
         const tracks::track_model& m = t.model;
         std::string json = format_text("{\"name\": %s, \"reference\": %zu, \"unplaced\": %zu, \"scenes\": [",
                                        json_string(m.name).c_str(), m.reference, m.unplaced);
@@ -296,8 +362,13 @@ const std::int32_t* tx_components() { return state().component.data(); }
 const char* tx_export(const char* args, const char* edits) {
     return guarded([&] {
         explorer_state& s = state();
-        if (!s.index) fail("ERROR : no table\n");
         const network::options opt = read_options(args);
+        // The program's reading of the table, by track, for its writer.
+        if (!s.index) {
+            std::optional<std::string> detail;
+            if (s.detail) detail = k_detail_path;
+            s.index = tracks::index_table(k_result_path, detail);
+        }
         net::network_request request{opt.cond, opt.model, read_edits(edits)};
         // The module's file system starts with a mask of 0777: files would be made
         // unreadable. The usual mask of a user.

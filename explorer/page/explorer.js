@@ -12,8 +12,12 @@
   // Pair figures per pair, as the module gives them (explorer_api.cpp, pair_figure).
   const F = { master: 0, slave: 1, days: 2, bperp: 3, no: 4, rows: 5, hoa: 6, ratio: 7, coherence: 8, critical: 9 };
   const R = { limits: 1, nearest: 2, bridge: 4, joining: 8, hand: 16 };
-  // Not-chosen pairs are drawn faint up to this many; beyond, only the chosen ones.
-  const k_faint_max = 60000;
+  // Not-chosen pairs are drawn faint up to this many; beyond, only the chosen ones, and of
+  // those the first k_draw_max in table order (the list and the export hold them all).
+  const k_faint_max = 20000;
+  const k_draw_max = 40000;
+  // Lines stroked together.
+  const k_batch = 256;
   // Rows of the pair list shown at most.
   const k_list_max = 400;
   const k_palette = ['#1f77b4', '#d62728', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#17becf', '#bcbd22', '#ff7f0e', '#7f7f7f'];
@@ -232,31 +236,43 @@
     const fig = track.figures, nf = track.nf, scenes = track.scenes;
     const px = new Float64Array(scenes.length), py = new Float64Array(scenes.length);
     for (let i = 0; i < scenes.length; ++i) { px[i] = sx(scenes[i].day); py[i] = sy(scenes[i].bperp); }
-    const paths = { faint: new Path2D(), chosen: new Path2D(), joining: new Path2D(), hand: new Path2D(), removed: new Path2D() };
+    // Pairs by state, each state's lines stroked in batches (one path of a great many
+    // crossing lines is slow to fill); chosen pairs beyond k_draw_max are not drawn.
+    const styles = {
+      faint: ['rgba(150,150,150,0.35)', 1, []], chosen: ['rgba(47,109,181,0.8)', 1.2, []],
+      joining: ['#e07b00', 2, []], hand: ['#1b9e3a', 2.5, []], removed: ['#d0021b', 2, [5, 4]],
+    };
+    const lines = { faint: [], chosen: [], joining: [], hand: [], removed: [] };
     const drawFaint = track.count - net.chosen <= k_faint_max;
+    let drawn = 0, undrawn = 0;
     for (let k = 0; k < track.count; ++k) {
       const a = fig[k * nf + F.master], b = fig[k * nf + F.slave];
       if (!scenes[a].placed || !scenes[b].placed) continue;
       const r = net.reasons[k];
-      let path;
+      let list;
       if (r === 0) {
-        if (view.removed.size && view.removed.has(keyOfPair(k))) path = paths.removed;
-        else if (drawFaint) path = paths.faint;
+        if (view.removed.size && view.removed.has(keyOfPair(k))) list = lines.removed;
+        else if (drawFaint) list = lines.faint;
         else continue;
-      } else if (r & R.joining) path = paths.joining;
-      else if ((r & ~R.hand) === 0) path = paths.hand;
-      else path = paths.chosen;
-      path.moveTo(px[a], py[a]);
-      path.lineTo(px[b], py[b]);
+      } else if (r & R.joining) list = lines.joining;
+      else if ((r & ~R.hand) === 0) list = lines.hand;
+      else if (drawn < k_draw_max) { list = lines.chosen; ++drawn; }
+      else { ++undrawn; continue; }
+      list.push(a, b);
     }
-    const stroke = (path, colour, width, dash) => {
-      ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.setLineDash(dash || []); ctx.stroke(path);
-    };
-    stroke(paths.faint, 'rgba(150,150,150,0.35)', 1);
-    stroke(paths.chosen, 'rgba(47,109,181,0.8)', 1.2);
-    stroke(paths.joining, '#e07b00', 2);
-    stroke(paths.hand, '#1b9e3a', 2.5);
-    stroke(paths.removed, '#d0021b', 2, [5, 4]);
+    net.undrawn = undrawn;
+    for (const name of ['faint', 'chosen', 'joining', 'hand', 'removed']) {
+      const [colour, width, dash] = styles[name], ends = lines[name];
+      ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.setLineDash(dash);
+      for (let i = 0; i < ends.length; i += 2 * k_batch) {
+        ctx.beginPath();
+        for (let j = i; j < Math.min(ends.length, i + 2 * k_batch); j += 2) {
+          ctx.moveTo(px[ends[j]], py[ends[j]]);
+          ctx.lineTo(px[ends[j + 1]], py[ends[j + 1]]);
+        }
+        ctx.stroke();
+      }
+    }
     ctx.setLineDash([]);
     // Scenes, coloured by component (grey: in no chosen pair).
     const inPair = new Uint8Array(scenes.length);
@@ -350,6 +366,7 @@
     const t = tables.tracks[view.track];
     let text = net.chosen + ' of ' + net.pairs + ' pairs chosen, ' + net.components + ' components';
     if (net.joined) text += ', ' + net.joined + ' added to join ' + net.components_before;
+    if (net.undrawn) text += '; ' + net.undrawn + ' of them not drawn (the first ' + k_draw_max + ' in table order are)';
     if (track.unplaced) text += '; ' + track.unplaced + ' scenes not joined to the reference are not drawn';
     text += ' — ' + t.scenes + ' scenes, chosen in ' + net.ms.toFixed(1) + ' ms';
     $('summary').textContent = text;
@@ -581,17 +598,25 @@
 
   // ---- Start ----
   function start() {
+    const timing = { script: performance.now() };
+    window.tarvelTiming = timing;
     const block = $('tarvel-tables');
-    const data = JSON.parse(block.textContent);
+    const json = block.textContent;
+    timing.text = performance.now();
+    const data = JSON.parse(json);
+    timing.json = performance.now();
     block.textContent = '';
     $('title').textContent = data.title;
     const t0 = performance.now();
     TarvelExplorer().then((module) => {
       M = module;
+      timing.module = performance.now();
       M.FS.mkdir('/tables');
       M.FS.writeFile('/tables/result.txt', bytesOfText(data.result));
       if (data.detail !== null) M.FS.writeFile('/tables/detail.txt', bytesOfText(data.detail));
+      timing.files = performance.now();
       tables = call(M._tx_open, data.detail !== null ? 1 : 0);
+      timing.open = performance.now();
       if (tables.error) throw new Error(tables.error);
       if (tables.tracks.length === 0) {
         status('The table holds no pairs.', 'empty');
@@ -608,10 +633,15 @@
       showControls();
       wire();
       $('main').hidden = false;
-      changeTrack();
+      loadTrack();
+      timing.track = performance.now();
+      fit();
+      update();
+      timing.shown = performance.now();
       const ms = performance.now() - t0;
       window.tarvelLoaded = { ms: ms };
-      status(tables.messages.trim().split('\n').pop() + ' — loaded in ' + (ms / 1000).toFixed(1) + ' s', 'ready');
+      status(tables.rows + ' pairs of ' + tables.tracks.length + ' tracks read from ' + data.title + (data.detail !== null ? ' and its detail table' : '') +
+             ', shown in ' + (ms / 1000).toFixed(1) + ' s', 'ready');
     }).catch((e) => {
       $('main').hidden = true;
       status('The page cannot show this table: ' + String(e && e.message ? e.message : e).trim(), 'error');
