@@ -63,12 +63,41 @@ inline size_t number_prefix(const char* first, const char* last, chars_format fm
     return static_cast<size_t>(p - first);
 }
 
+// A plain decimal of at most 15 significant digits and 22 decimals, without exponent:
+// its digits as a whole number below 2^53 and a power of ten are both exact doubles, so
+// one division gives the correctly rounded value, as strtod does (the tables' numbers,
+// read much faster than by strtod). False for any other text.
+inline bool exact_decimal(const char* p, const char* end, double& value) {
+    static constexpr double k_tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    unsigned long long digits = 0;
+    int significant = 0, decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9') return false;
+        if (point) ++decimals;
+        if (digits != 0 || *p != '0') ++significant;
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        if (significant > 15 || decimals > 22) return false;
+    }
+    const double v = static_cast<double>(digits) / k_tens[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace tarvel_compat
 
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format fmt = chars_format::general) {
     const size_t n = tarvel_compat::number_prefix(first, last, fmt);
     if (n == 0) return {first, errc::invalid_argument};
+    if (tarvel_compat::exact_decimal(first, first + n, value)) return {first + n, errc{}};
     const string text(first, n);
     errno = 0;
     const double v = strtod(text.c_str(), nullptr);
