@@ -51,7 +51,7 @@ why = page_browser.missing()
 if why:
     print("explorer.png not made:", why)
     sys.exit(0)
-b = page_browser.Browser(1500, 820)
+b = page_browser.Browser(1500, 900)
 try:
     b.open(sys.argv[2], "#max-days=120&connect=1")
     b.driver.save_screenshot(sys.argv[3])
