@@ -142,12 +142,13 @@ net::pair_edits read_edits(const char* text) {
     return edits;
 }
 
-// The track's rows with their coherence from `model` (or the table's).
-void set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>& model) {
+// The track's rows with their coherence from `model` (or the table's); true when it
+// changed.
+bool set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>& model) {
     const auto same = [](const tarvel::coherence_model& a, const tarvel::coherence_model& b) {
         return a.gamma0 == b.gamma0 && a.gamma_inf == b.gamma_inf && a.tau_days == b.tau_days;
     };
-    if (model.has_value() == t.modelled.has_value() && (!model || same(*model, *t.modelled))) return;
+    if (model.has_value() == t.modelled.has_value() && (!model || same(*model, *t.modelled))) return false;
     t.modelled.reset();
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
         tracks::pair_row& r = *t.rows[i];
@@ -165,6 +166,7 @@ void set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>
         }
     }
     t.modelled = model;
+    return true;
 }
 
 loaded_track& track_at(int track) {
@@ -336,21 +338,21 @@ const char* tx_choose(int track, const char* args, const char* edits) {
         explorer_state& s = state();
         loaded_track& t = track_at(track);
         const network::options opt = read_options(args);
-        set_coherence(t, opt.model);
+        const bool remodelled = set_coherence(t, opt.model);
         net::track_network chosen = net::select_network(t.model, opt.cond);
         net::apply_edits(t.model, read_edits(edits), chosen);
         s.reasons.assign(chosen.reasons.begin(), chosen.reasons.end());
         s.component.assign(chosen.component.begin(), chosen.component.end());
-        if (s.figures.size() == t.model.pairs.size() * f_count)
+        if (remodelled && s.figures.size() == t.model.pairs.size() * f_count)
             for (std::size_t k = 0; k < t.model.pairs.size(); ++k) {
                 const tracks::pair_row& first = *t.model.pairs[k].rows.front();
                 if (first.detail && first.detail->sensor_figures)
                     s.figures[k * f_count + f_coherence] = first.detail->coherence;
             }
         return answer(format_text("{\"chosen\": %zu, \"pairs\": %zu, \"components\": %zu, \"components_before\": %zu, "
-                                  "\"joined\": %zu}",
+                                  "\"joined\": %zu, \"remodelled\": %s}",
                                   chosen.chosen, t.model.pairs.size(), chosen.components, chosen.components_before,
-                                  chosen.joined));
+                                  chosen.joined, remodelled ? "true" : "false"));
     });
 }
 

@@ -14,8 +14,8 @@
   const R = { limits: 1, nearest: 2, bridge: 4, joining: 8, hand: 16 };
   // Not-chosen pairs are drawn faint up to this many; beyond, only the chosen ones, and of
   // those the first k_draw_max in table order (the list and the export hold them all).
-  const k_faint_max = 20000;
-  const k_draw_max = 40000;
+  const k_faint_max = 5000;
+  const k_draw_max = 15000;
   // Lines stroked together.
   const k_batch = 256;
   // Rows of the pair list shown at most.
@@ -166,7 +166,7 @@
     a.reasons = M.HEAPU8.slice(r, r + track.count);
     const c = M._tx_components() / 4;
     a.component = M.HEAP32.slice(c, c + track.scenes.length);
-    if (tables.figures) {  // the coherence may be modelled anew
+    if (a.remodelled) {  // the coherence is modelled anew
       const p = M._tx_pair_figures() / 8;
       track.figures = M.HEAPF64.slice(p, p + track.count * track.nf);
     }
