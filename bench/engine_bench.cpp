@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tarvel/geo/orbit.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/tarvel1.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 #include <optional>
 #include <system_error>
 
-#include "driver/pairs/engine_client.h"
+#include "tarvel/search/engine_client.h"
 #include "driver/pairs/progress.h"
 #include "driver/run/table_sink.h"
 #include "driver/run/work_store.h"
 #include "driver/settings/params.h"
-#include "driver/settings/term.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/term.h"
+#include "driver/messages.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
 #include "tarvel/search/search.h"
 #include "tarvel/text/input_file.h"
 

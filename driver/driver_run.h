@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/paths.h"
-#include "driver/support/run_context.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/run_context.h"
 #include "tarvel/search/pair_runs.h"
 #include "tarvel/search/target_table.h"
 

@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "engine/error.h"
-#include "engine/options.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/options.h"
+#include "tarvel/engine/tarvel1.h"
 #include "tarvel/io/batch_protocol.h"
 
 namespace {

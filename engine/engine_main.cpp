@@ -5,10 +5,11 @@
 #include <string>
 
 #include "engine/batch.h"
-#include "engine/error.h"
+#include "tarvel/engine/error.h"
 #include "engine/messages.h"
-#include "engine/options.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/options.h"
+#include "tarvel/engine/tarvel1.h"
 #include "tarvel/io/batch_protocol.h"
 
 namespace {
@@ -66,7 +67,7 @@ int single_pair(int argc, char** argv, const char* program) {
 
 int engine_main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], msg::help_option) == 0) {
-        std::printf(msg::usage, "Tarvel_core");
+        std::printf(tarvel::engine::msg::usage, "Tarvel_core");
         std::fputs(msg::help, stdout);
         return 0;
     }

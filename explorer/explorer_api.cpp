@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "network/network_main.h"
 #include "tarvel/network/network_files.h"
 #include "tarvel/network/pair_edits.h"

@@ -21,7 +21,10 @@
 #include "tarvel/io/mode_table.h"
 #include "tarvel/io/result_table.h"
 #include "tarvel/io/sensor_table.h"
+#include "tarvel/network/selection.h"
 #include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
+#include "tarvel/tracks/track_model.h"
 
 namespace {
 
@@ -35,11 +38,8 @@ bool printable(std::string_view s) {
     return true;
 }
 
-// A whole result table: every row it accepts has finite baselines, non-empty printable
-// scene ids and valid times, and no more rows than the text has lines.
-int result_table(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text = as_text(data, size);
-    // The rows accepted up to the first fault.
+// The rows of a result table text up to its first fault.
+std::vector<tarvel::result_row> result_rows_of(std::string_view text) {
     std::vector<tarvel::result_row> rows;
     tarvel::result_reader reader("fuzz");
     try {
@@ -51,6 +51,14 @@ int result_table(const std::uint8_t* data, std::size_t size) {
         }
     } catch (const tarvel::result_table_error&) {
     }
+    return rows;
+}
+
+// A whole result table: every row it accepts has finite baselines, non-empty printable
+// scene ids and valid times, and no more rows than the text has lines.
+int result_table(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = as_text(data, size);
+    const std::vector<tarvel::result_row> rows = result_rows_of(text);
     std::size_t lines = 1;
     for (const char c : text) lines += c == '\n';
     if (rows.size() > lines) __builtin_trap();
@@ -62,6 +70,34 @@ int result_table(const std::uint8_t* data, std::size_t size) {
             if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31 || t->hour > 23 || t->minute > 59 ||
                 t->second > 60)
                 __builtin_trap();
+    }
+    return 0;
+}
+
+// Tracks from a result table (the first byte steers the network conditions): every
+// placed scene has a finite position, the reference is placed at 0, every pair names two
+// scenes of its track, and a network has a reason per pair and a component per scene.
+int tracks(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned steer = data[0];
+    std::vector<tarvel::tracks::pair_row> rows;
+    for (tarvel::result_row& r : result_rows_of(as_text(data + 1, size - 1))) rows.push_back({std::move(r), {}});
+    tarvel::network::conditions c;
+    if ((steer & 1U) != 0) c.nearest = 1 + (steer >> 4);
+    if ((steer & 2U) != 0) c.bridge_tolerance = 30;
+    if ((steer & 4U) != 0) c.max_days = 48;
+    if ((steer & 8U) != 0) c.max_bperp_m = 150;
+    c.connect = (steer & 0x80U) != 0;
+    for (const tarvel::tracks::track_model& t : tarvel::tracks::build_tracks(rows)) {
+        if (t.scenes.empty() || t.reference >= t.scenes.size()) __builtin_trap();
+        if (!t.scenes[t.reference].placed || t.scenes[t.reference].bperp_m != 0) __builtin_trap();
+        for (const tarvel::tracks::scene_node& s : t.scenes)
+            if (s.placed && !std::isfinite(s.bperp_m)) __builtin_trap();
+        for (const tarvel::tracks::track_pair& p : t.pairs)
+            if (p.master >= t.scenes.size() || p.slave >= t.scenes.size() || p.master == p.slave || p.rows.empty())
+                __builtin_trap();
+        const tarvel::network::track_network n = tarvel::network::select_network(t, c);
+        if (n.reasons.size() != t.pairs.size() || n.component.size() != t.scenes.size()) __builtin_trap();
     }
     return 0;
 }
@@ -194,7 +230,8 @@ int catalogue_rows(const std::uint8_t* data, std::size_t size) {
 }
 
 // The mode table: grown for a few scenes, every number given is one the driver's lookup
-// finds in the grown text with the scene's mode and polarisation, the same combination
+// finds in the grown text with the scene's mode and polarisation and an off-nadir angle
+// it shows as a finite number (the scene's, when the angle counts), the same combination
 // always gets the same number, and the table's text keeps the original at its start.
 int mode_table_rows(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = as_text(data, size);
@@ -222,6 +259,11 @@ int mode_table_rows(const std::uint8_t* data, std::size_t size) {
         if (!tarvel::find_ondrel_entry(grown, std::to_string(number), e)) __builtin_trap();
         if (e.mode != s->mode) __builtin_trap();
         if (e.mode != "PLR" && e.pol != s->polarisation) __builtin_trap();
+        std::string_view shown = e.nadir;
+        if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+        double deg = 0;
+        if (!tarvel::read_field_decimal(shown, deg)) __builtin_trap();
+        if (s->angle_counts && !(std::fabs(deg - s->off_nadir_deg) <= tarvel::k_angle_match_deg)) __builtin_trap();
         for (const auto& [other, other_number] : given)
             if (std::string_view(other->mode) == s->mode && std::string_view(other->polarisation) == s->polarisation &&
                 other->off_nadir_deg == s->off_nadir_deg && other_number != number)
@@ -308,5 +350,5 @@ int batch_frames(const std::uint8_t* data, std::size_t size) {
 const fuzz_target core_fuzz_targets[] = {
     {"result_table", result_table},       {"detail_table", detail_table},   {"sensor_table", sensor_table},
     {"catalogue_rows", catalogue_rows},   {"mode_table_rows", mode_table_rows},
-    {"batch_requests", batch_requests},   {"batch_frames", batch_frames}};
+    {"batch_requests", batch_requests},   {"batch_frames", batch_frames},       {"tracks", tracks}};
 const std::size_t core_fuzz_target_count = std::size(core_fuzz_targets);

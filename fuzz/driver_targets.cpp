@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "fuzz/input.h"
-#include "driver/inventory/inventory.h"
-#include "driver/result/mode_table.h"
-#include "driver/result/result_rows.h"
+#include "tarvel/search/inventory.h"
+#include "tarvel/search/mode_cache.h"
+#include "tarvel/io/result_rows.h"
 #include "tarvel/search/scene_files.h"
 #include "tarvel/search/target_table.h"
 #include "driver/settings/params.h"
-#include "driver/settings/term.h"
-#include "driver/support/decimal.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/term.h"
+#include "tarvel/run/decimal.h"
+#include "tarvel/run/paths.h"
 #include "fuzz/targets.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/error.h"
+#include "tarvel/engine/error.h"
 #include "fuzz/input.h"
-#include "engine/options.h"
+#include "tarvel/engine/options.h"
 #include "fuzz/targets.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/tarvel1.h"
 
 namespace {
 

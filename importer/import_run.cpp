@@ -13,7 +13,9 @@
 #include "tarvel/archive/import_error.h"
 #include "tarvel/archive/messages.h"
 #include "tarvel/archive/record_import.h"
+#include "tarvel/archive/table_lock.h"
 #include "tarvel/text/atomic_file.h"
+#include "tarvel/text/output_set.h"
 
 #ifndef TARVEL_VERSION
 #define TARVEL_VERSION "unknown"
@@ -73,20 +75,19 @@ std::string output_name(const std::string& input) {
     return stem + ".csv";
 }
 
-// A file written whole to its hidden temporary file beside `target`, synced, waiting
-// for commit_file. Throws import_error (cannot write file) on failure.
-tarvel::atomic_file staged_file(const std::string& target, const std::string& text) {
-    tarvel::atomic_file f;
-    if (!f.open(target, tarvel::atomic_file::durability::synced))
-        fail(1, msg::cannot_write_file, target.c_str(), std::strerror(f.error()));
-    f.write(text);
-    if (!f.close()) fail(1, msg::cannot_write_file, target.c_str(), std::strerror(f.error()));
-    return f;
-}
-
-// Renames a staged file over its target. Throws import_error on failure.
-void commit_file(tarvel::atomic_file& f) {
-    if (!f.commit()) fail(1, msg::cannot_write_file, f.path().c_str(), std::strerror(f.error()));
+// Takes the mode table's lock, waiting (with one line) while another import holds it.
+// Where there is no lock to take (a file system without locks) the import goes on with
+// a warning; a directory that is not there is left to the table's reader to name.
+void lock_table(tarvel::archive::table_lock& lock, const std::string& table) {
+    using state = tarvel::archive::table_lock::state;
+    state s = lock.try_acquire(table);
+    if (s == state::busy) {
+        std::printf(msg::table_busy, table.c_str());
+        std::fflush(stdout);
+        s = lock.wait();
+    }
+    if (s == state::unavailable && lock.error() != ENOENT && lock.error() != ENOTDIR)
+        std::printf(msg::table_not_locked, table.c_str(), std::strerror(lock.error()));
 }
 
 }  // namespace
@@ -118,37 +119,47 @@ int import_main(int argc, char** argv) {
         fail(1, msg::cannot_write_dir, o.out_dir.c_str(),
              ec ? ec.message().c_str() : std::strerror(ENOTDIR));
 
-    // The mode table as it stands (none yet: made, when its directory is there).
+    // The mode table as it stands, read under its lock, which is held until the grown
+    // table has replaced it: another import at the same time reads this one's rows.
+    tarvel::archive::table_lock lock;
+    lock_table(lock, o.table);
     const tarvel::archive::mode_table_file table_file = tarvel::archive::read_mode_table_file(o.table);
 
-    // Each input in turn, its catalogue text held as a temporary file until every input
-    // has been read.
+    // Each input in turn; its catalogue text is held until every input has been read.
     tarvel::archive::record_import run(tarvel::mode_table(table_file.text), o.table, [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
     });
-    std::vector<tarvel::atomic_file> pending;
-    std::vector<std::pair<std::string, long>> files_written;
+    struct catalogue_file {
+        std::string path;
+        std::string text;
+        long rows = 0;
+    };
+    std::vector<catalogue_file> catalogues;
     for (const std::string& in : o.inputs) {
         const tarvel::archive::document_rows r = run.add_file(in);
-        const std::string target = (fs::path(o.out_dir) / output_name(in)).string();
-        pending.push_back(staged_file(target, tarvel::archive::catalogue_text(r.rows)));
-        files_written.emplace_back(target, r.written);
+        catalogues.push_back({(fs::path(o.out_dir) / output_name(in)).string(),
+                              tarvel::archive::catalogue_text(r.rows), r.written});
     }
     run.finish();
     const tarvel::mode_table& table = run.table();
 
-    // The mode table first, so that every number a catalogue file holds has its row.
-    if (!table.added().empty()) {
-        tarvel::atomic_file t = staged_file(o.table, table.text());
-        commit_file(t);
+    // Every output as one set: written to temporary files, each target checked, then
+    // renamed, the mode table first so that every number a catalogue file holds has its
+    // row; a failure before the renames leaves every file as it was.
+    tarvel::output_set outputs({}, tarvel::atomic_file::durability::synced);
+    const bool table_grows = !table.added().empty();
+    bool staged = !table_grows || outputs.write(o.table, table.text());
+    for (const catalogue_file& c : catalogues) staged = staged && outputs.write(c.path, c.text);
+    if (!staged || !outputs.commit())
+        fail(1, msg::cannot_write_file, outputs.failed_path().c_str(), std::strerror(outputs.failed_error()));
+    lock.release();
+
+    if (table_grows) {
         if (!table_file.exists) std::printf(msg::table_created, o.table.c_str());
         for (const tarvel::mode_row& row : table.added())
             std::fputs(tarvel::archive::table_row_message(o.table, row).c_str(), stdout);
     }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        commit_file(pending[i]);
-        std::printf(msg::inventory_written, files_written[i].first.c_str(), files_written[i].second);
-    }
+    for (const catalogue_file& c : catalogues) std::printf(msg::inventory_written, c.path.c_str(), c.rows);
     return 0;
 }
 

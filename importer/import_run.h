@@ -1,6 +1,7 @@
 // Tarvel_import's run: the command line, the input files read through the core's
-// import of archive records (tarvel/archive/record_import.h), the catalogue files and
-// the grown mode table written whole or not at all.
+// import of archive records (tarvel/archive/record_import.h), the grown mode table and
+// the catalogue files written as one set (all whole, or none), the table read and
+// replaced under its lock (tarvel/archive/table_lock.h).
 #pragma once
 
 namespace importer {

@@ -7,6 +7,7 @@
 
 #include "network/network_messages.h"
 #include "plot/svg_plot.h"
+#include "tarvel/network/messages.h"
 #include "tarvel/network/network_files.h"
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/csv.h"
@@ -25,6 +26,8 @@ namespace network {
 namespace {
 
 using tarvel::format_text;
+using tarvel::network::condition;
+using tarvel::network::condition_problem;
 
 std::string shown(double v) { return format_text("%g", v); }
 
@@ -142,17 +145,24 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
             } else if (a == "--nearest") {
                 std::size_t n = 0;
                 const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                if (ec != std::errc() || p != v.data() + v.size() || n < 1) return bad(netmsg::expect_count);
+                if (ec != std::errc() || p != v.data() + v.size()) return bad(tarvel::network::msg::expect_count);
+                if (const char* why = condition_problem(condition::nearest, static_cast<double>(n))) return bad(why);
                 opt.cond.nearest = n;
             } else if (a == "--min-coherence") {
-                if (!read_number(v, x) || x < 0 || x > 1) return bad(netmsg::expect_coherence);
+                if (!read_number(v, x)) return bad(tarvel::network::msg::expect_coherence);
+                if (const char* why = condition_problem(condition::min_coherence, x)) return bad(why);
                 opt.cond.min_coherence = x;
                 figure_option = "--min-coherence";
             } else if (a == "--bridges") {
-                if (!read_number(v, x) || x < 0 || x > 182) return bad(netmsg::expect_tolerance);
+                if (!read_number(v, x)) return bad(tarvel::network::msg::expect_tolerance);
+                if (const char* why = condition_problem(condition::bridges, x)) return bad(why);
                 opt.cond.bridge_tolerance = x;
             } else {
-                if (!read_number(v, x) || x < 0) return bad(netmsg::expect_non_negative);
+                if (!read_number(v, x)) return bad(tarvel::network::msg::expect_non_negative);
+                const condition which = a == "--max-days"    ? condition::max_days
+                                        : a == "--max-bperp" ? condition::max_bperp
+                                                             : condition::max_ratio;
+                if (const char* why = condition_problem(which, x)) return bad(why);
                 if (a == "--max-days") opt.cond.max_days = x;
                 if (a == "--max-bperp") opt.cond.max_bperp_m = x;
                 if (a == "--max-ratio") {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
 #include "tarvel/network/selection.h"
 

@@ -37,10 +37,6 @@ inline constexpr char bad_value[] = "ERROR : invalid value '%s' for %s (%s)\n";
 inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
 inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
 
-inline constexpr char expect_non_negative[] = "a number of at least 0 expected";
-inline constexpr char expect_coherence[] = "a number from 0 to 1 expected";
-inline constexpr char expect_count[] = "a whole number of at least 1 expected";
-inline constexpr char expect_tolerance[] = "a number of days from 0 to 182 expected";
 inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
 
 // Legend lines of the network plot.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "driver/support/report.h"
 #include "explorer/page_writer.h"
+#include "tarvel/run/report.h"
 #include "plot/messages.h"
 #include "plot/svg_plot.h"
 #include "tarvel/text/atomic_file.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/tracks/track_model.h"
 
 namespace plot {

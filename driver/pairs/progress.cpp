@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 
 namespace {
 

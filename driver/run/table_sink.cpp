@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/support/messages.h"
-#include "driver/support/report.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/report.h"
 #include "tarvel/io/result_table.h"
 
 table_sink::table_sink(const std::string& result_file, const std::string& detail_file) : writer_(result_file) {

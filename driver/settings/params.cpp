@@ -4,9 +4,10 @@
 #include <climits>
 #include <string_view>
 
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "driver/messages.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 
 namespace {
 
@@ -210,15 +211,6 @@ param_counts read_params(std::FILE* in, const std::string& path, run_settings& s
     return counts;
 }
 
-std::optional<param_counts> read_param_file(const std::string& path, run_settings& s, message_sink& out) {
-    const file_ptr in(std::fopen(path.c_str(), "r"));
-    if (!in) {
-        say(out, msg::cannot_open_quoted, path.c_str());
-        return std::nullopt;
-    }
-    return read_params(in.get(), path, s, out);
-}
-
 std::string complete_settings(run_settings& s, const std::string* result_arg, message_sink& out) {
     if (s.inventry_dir.empty()) {
         s.inventry_dir = INVENTRY_DEFAULT_DIR;
@@ -243,25 +235,6 @@ std::string complete_settings(run_settings& s, const std::string* result_arg, me
         s.a_d = AD_BOTH;
     }
     return result_file;
-}
-
-const char* direction_text(int a_d) {
-    switch (a_d) {
-        case AD_ASCENDING: return "A";
-        case AD_DESCENDING: return "D";
-        case AD_BOTH: return "A and D";
-        default: return "";
-    }
-}
-
-std::string settings_report(const row_conditions& c) {
-    std::string text;
-    append_format(text, msg::report_rsp, c.rsp.c_str());
-    append_format(text, msg::report_center_fram, c.center_fram.c_str());
-    append_format(text, msg::report_opr_mode, c.opr_mode.c_str());
-    append_format(text, msg::report_tbl_no, c.tbl_no.c_str());
-    append_format(text, msg::report_ad, direction_text(c.a_d));
-    return text;
 }
 
 const char* geometry_text(look_geometry g) {

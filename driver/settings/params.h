@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings/settings.h"
-#include "driver/support/report.h"
+#include "tarvel/run/settings.h"
+#include "tarvel/run/report.h"
 
 // Errors and warnings found in one run parameter file.
 struct param_counts {
@@ -22,22 +22,10 @@ struct param_counts {
 // fault of `in` is reported and counted as one error.
 param_counts read_params(std::FILE* in, const std::string& path, run_settings& s, message_sink& out);
 
-// Opens `path` and reads it with read_params. No value, after the fault is
-// reported on `out`, when the file cannot be opened.
-std::optional<param_counts> read_param_file(const std::string& path, run_settings& s, message_sink& out);
-
 // Fills the settings that the run parameter file left open with their defaults,
 // reporting each, and returns the result file name: `result_arg` (the second
 // argument) when given, else the Out_File value, else the default.
 std::string complete_settings(run_settings& s, const std::string* result_arg, message_sink& out);
-
-// The orbit direction as shown to the user: "A", "D", "A and D" when both
-// directions are selected, "" when unset.
-const char* direction_text(int a_d);
-
-// The five settings report lines (RSP, Center_Fram, Opr_Mode, TBL_No, A/D), each
-// ending in "\n", as printed at the start of classes ALL and M.
-std::string settings_report(const row_conditions& c);
 
 // The geometry as the run parameter file writes it: "FIXED_LOOK" or "ZERO_DOPPLER".
 const char* geometry_text(look_geometry g);

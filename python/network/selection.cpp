@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "python/bindings.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/time/civil_time.h"
@@ -119,11 +119,30 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
     return d;
 }
 
+// Raises ValueError "<name>: <what is expected>, not <value>" when the condition `name`
+// does not take `value`, as Tarvel_network's option does not.
+void check_condition(const std::string& name, double value) {
+    using tarvel::network::condition;
+    static const std::pair<const char*, condition> k_names[] = {
+        {"max_days", condition::max_days},           {"max_bperp", condition::max_bperp},
+        {"max_ratio", condition::max_ratio},         {"min_coherence", condition::min_coherence},
+        {"nearest", condition::nearest},             {"bridges", condition::bridges}};
+    for (const auto& [text, which] : k_names) {
+        if (name != text) continue;
+        if (const char* why = tarvel::network::condition_problem(which, value))
+            throw py::value_error(name + ": " + why + ", not " + py::repr(py::float_(value)).cast<std::string>());
+        return;
+    }
+    throw py::value_error("no condition '" + name + "'");
+}
+
 }  // namespace
 
 void add_binding_network_selection(py::module_& m) {
     m.def("select_network", &select_network,
           "The network selection over pairs given column by column: a dict of reasons, components and messages.");
+    m.def("check_condition", &check_condition, py::arg("name"), py::arg("value"),
+          "Raises ValueError when the condition does not take the value.");
     m.def("reason_text", &tarvel::network::reason_text, py::arg("reasons"), "The reason bits as text.");
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "python/bindings.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/table_index.h"

@@ -60,11 +60,6 @@ py::tuple baselines(const state_array& master, const state_array& slave, const s
         py::gil_scoped_release unlocked;
         tarvel::compute_baselines(rows, g, p, q);
     }
-    for (std::size_t i = 0; i < rows.count; ++i) {
-        // km to m; a zero baseline stays 0, never -0.
-        p[i] = p[i] * 1000.0 + 0.0;
-        q[i] = q[i] * 1000.0 + 0.0;
-    }
     return py::make_tuple(para, perp);
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings/term.h"
-#include "driver/support/messages.h"
+#include "tarvel/run/term.h"
+#include "tarvel/run/messages.h"
 #include "python/bindings.h"
 #include "tarvel/search/in_process_engine.h"
 #include "tarvel/search/pair_columns.h"

@@ -181,6 +181,9 @@ def _path(value: Any, name: str) -> str:
     text = os.fspath(value)
     if not isinstance(text, str):
         raise TypeError(f"{name} must be a text path, not {type(text).__name__}")
+    if "\0" in text:
+        # The C++ side would read the name up to the NUL: another file.
+        raise ValueError(f"{name} must be a path without NUL characters")
     return text
 
 
@@ -474,14 +477,13 @@ def read_result_table(path: Union[str, os.PathLike],
 
 
 def _limit(value: Any, name: str, integer: bool = False) -> Any:
+    """A condition of ``select_network``: a number that ``Tarvel_network``'s option of
+    the same name takes."""
     if value is None:
         return None
     if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
-    if integer and not float(value).is_integer():
-        raise ValueError(f"{name} must be a whole number, not {value!r}")
-    if not np.isfinite(value) or value < 0:
-        raise ValueError(f"{name} must be a finite number of at least 0, not {value!r}")
+    _tarvel.check_condition(name, float(value))
     return int(value) if integer else float(value)
 
 
@@ -518,8 +520,9 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     Raises
     ------
     ValueError
-        A condition that is negative, not finite or not a whole number where one is
-        needed; a season that is not ``MMDD-MMDD``.
+        A condition that ``Tarvel_network`` refuses: not finite, negative, a coherence
+        above 1, a bridge tolerance above 182 days, ``nearest`` not a whole number of at
+        least 1; a season that is not ``MMDD-MMDD``; a baseline that is not finite.
     TypeError
         A condition that is not a number; ``pairs`` that is neither an array of
         ``SEARCH_FIELDS`` nor a path.
@@ -540,6 +543,10 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
             raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(s).__name__}")
     if not isinstance(connect, bool):
         raise TypeError(f"connect must be True or False, not {type(connect).__name__}")
+    for name in ("bpara", "bperp"):
+        finite = np.isfinite(pairs[name])
+        if not finite.all():
+            raise ValueError(f"pair {int(np.argmin(finite))}: {name} {pairs[name][~finite][0]!r} is not a finite number")
     times = {}
     for name in _TIME:
         values = pairs[name].astype("datetime64[ms]")

@@ -171,6 +171,14 @@ def test_engine_failures_carry_the_engines_message(engine, tmp_path, bad_master,
     assert tarvel.baselines(MASTER, SLAVE).bperp.shape == (1,)
 
 
+def test_baselines_beyond_any_number_of_metres_are_refused():
+    """States of 1e308 km give baselines of some 1e311 m: no finite number, so the pair
+    is refused as the engine refuses a baseline that is not a number, never (inf, -inf)."""
+    with pytest.raises(tarvel.EngineError) as caught:
+        tarvel.baselines(MASTER, np.full(6, 1e308))
+    assert str(caught.value) == "the baseline of the pair is not a number"
+
+
 @pytest.mark.parametrize("master, slave, geometry, error, text", [
     ([[1, 2, 3]], SLAVE, "fixed_look", ValueError, "master must be an array of shape (n, 6), not (1, 3)"),
     (MASTER, [[SLAVE]], "fixed_look", ValueError, "slave must be an array of shape (n, 6), not (1, 1, 6)"),

@@ -372,9 +372,9 @@ def test_select_network_figures_conditions(run_dir):
 
 
 @pytest.mark.parametrize("kwargs, error, text", [
-    ({"max_days": -1}, ValueError, "max_days must be a finite number of at least 0"),
-    ({"max_bperp": math.nan}, ValueError, "max_bperp must be a finite number of at least 0"),
-    ({"nearest": 1.5}, ValueError, "nearest must be a whole number"),
+    ({"max_days": -1}, ValueError, "max_days: a number of at least 0 expected, not -1.0"),
+    ({"max_bperp": math.nan}, ValueError, "max_bperp: a number of at least 0 expected, not nan"),
+    ({"nearest": 1.5}, ValueError, "nearest: a whole number of at least 1 expected, not 1.5"),
     ({"max_days": "10"}, TypeError, "max_days must be a number, not str"),
     ({"seasons": ["1301-0101"]}, ValueError, "season '1301-0101'"),
     ({"connect": 1}, TypeError, "connect must be True or False"),

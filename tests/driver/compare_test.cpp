@@ -9,7 +9,7 @@
 #include "tests/driver/pairs_fixture.h"
 #include "tests/driver/reference/plain_pairs.h"
 #include "tarvel/search/target_table.h"
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

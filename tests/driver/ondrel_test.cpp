@@ -8,8 +8,8 @@
 #include "tests/support/files.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/driver/reference/plain_pairs.h"
-#include "driver/result/mode_table.h"
-#include "driver/support/text.h"
+#include "tarvel/search/mode_cache.h"
+#include "tarvel/run/text.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST(ReadOndrelTable, MissingTableIsReported) {
 TEST(ModeTable, LooksUpAndFailsAsTheRunNeeds) {
     scratch_dir dir;
     testsupport::write_file(dir / "modes.dat", "7,FBS,HH,1,34.3\n19,WB2,HH+HV,5,26.1\n");
-    mode_table modes((dir / "modes.dat").string());
+    mode_cache modes((dir / "modes.dat").string());
     EXPECT_EQ(modes.get("19").rate, "240Mbps");
     EXPECT_EQ(modes.get("7").scan, "*");
     try {
@@ -133,7 +133,7 @@ TEST(ModeTable, LooksUpAndFailsAsTheRunNeeds) {
         EXPECT_EQ(std::string(e.what()), "ERROR : cannot get ondrel_table information\n");
         EXPECT_EQ(e.status(), 1);
     }
-    mode_table missing((dir / "none.dat").string());
+    mode_cache missing((dir / "none.dat").string());
     try {
         missing.get("7");
         ADD_FAILURE() << "no table";

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "tests/support/files.h"
-#include "driver/support/run_context.h"
+#include "tarvel/run/run_context.h"
 
 namespace pairs_fixture {
 

@@ -9,11 +9,11 @@
 
 #include "driver/driver_run.h"
 #include "tests/support/files.h"
-#include "driver/pairs/engine_client.h"
+#include "tarvel/search/engine_client.h"
 #include "tarvel/search/pair_runs.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

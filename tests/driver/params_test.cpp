@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "driver/settings/params.h"
-#include "driver/support/text.h"
+#include "tests/support/param_file.h"
+#include "tarvel/run/text.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(ReadParams, ReadFaultIsAnError) {
 TEST(ReadParamFile, MissingFile) {
     captured_output out;
     run_settings s;
-    EXPECT_FALSE(read_param_file("no/such/file.txt", s, out.file()));
+    EXPECT_FALSE(testsupport::read_param_file("no/such/file.txt", s, out.file()));
     EXPECT_EQ(out.text(), "ERROR : cannot open file 'no/such/file.txt'\n");
 }
 

@@ -9,7 +9,7 @@
 #include "tests/support/files.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/driver/reference/plain_pairs.h"
-#include "driver/result/result_rows.h"
+#include "tarvel/io/result_rows.h"
 #include "tarvel/io/result_table.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The scene summary and scene state files: date and time forms, the orbit
 // status code, the beam table number, and the exact texts of both files.
 #include "tarvel/search/scene_files.h"
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/core/geo/reference_geometry.h"
-#include "engine/tarvel1.h"
+#include "tarvel/engine/tarvel1.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "explorer/page_writer.h"
 #include "tests/support/files.h"
 

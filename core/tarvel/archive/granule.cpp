@@ -13,6 +13,7 @@
 #include "tarvel/geo/look_angles.h"
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/zero_doppler.h"
+#include "tarvel/search/selection.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/text/format.h"
 
@@ -42,8 +43,6 @@ constexpr double k_zero_doppler_margin_s = 1.0;
 constexpr int k_zero_doppler_max_passes = 100;
 // A scene's time range (ALOS-2) is at most this long.
 constexpr double k_max_scene_seconds = 600.0;
-// Longest scene id: its summary file path ./work/<id>_cmp.dat stays within 255 characters.
-constexpr std::size_t k_max_id_length = 200;
 // Longest polarisation text the result table shows.
 constexpr std::size_t k_max_polarisation_length = 7;
 
@@ -362,7 +361,9 @@ scene_values read_values(element record, const std::string& granule_ur) {
     s.scene_id = producer_id(record);
     if (s.scene_id.empty()) s.scene_id = granule_ur;
     if (s.scene_id.empty()) throw reason(msg::why::no_id);
-    if (!plain_field(s.scene_id) || s.scene_id.size() > k_max_id_length)
+    // The pair search takes scene ids of at most k_scene_id_max characters (they name
+    // its files); a longer one would be written only to be passed over there.
+    if (!plain_field(s.scene_id) || s.scene_id.size() > k_scene_id_max)
         throw reason(msg::why::bad_id, shown(s.scene_id).c_str());
     if (!s.granule_ur.empty() && !plain_field(s.granule_ur))
         throw reason(msg::why::bad_granule_ur, shown(s.granule_ur).c_str());
@@ -442,6 +443,10 @@ scene_values read_values(element record, const std::string& granule_ur) {
     if (range_km > k_max_slant_range_km)
         throw reason(msg::why::centre_out_of_view, range_km);
     const tarvel::catalogue_time ct = tarvel::to_catalogue(when);
+    // The catalogue holds dates YYYY-MM-DD of the years 1000 to 9999 (the pair search
+    // reads four digits of year): a time rounded past 9999-12-31 has no date there.
+    if (!tarvel::parse_iso_date(ct.date))
+        throw reason(msg::why::date_out_of_range, shown(ct.date).c_str(), ct.time.c_str());
     s.date = ct.date;
     s.time = ct.time;
     return s;

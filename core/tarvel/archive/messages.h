@@ -44,6 +44,9 @@ inline constexpr char skipped[] = "WARNING : granule %s in %s is skipped : %s\n"
 inline constexpr char no_beam_number[] =
     "WARNING : granule %s in %s is skipped : no free beam table number in %s\n";
 
+inline constexpr char table_busy[] = "MESSAGE : mode table %s is being grown by another import : waiting\n";
+inline constexpr char table_not_locked[] =
+    "WARNING : mode table %s cannot be locked (%s) : an import at the same time may lose its rows\n";
 inline constexpr char table_created[] = "MESSAGE : mode table %s is made\n";
 inline constexpr char table_row_added[] = "MESSAGE : mode table %s : beam table number %d = %s %s %.1f\n";
 inline constexpr char inventory_written[] = "MESSAGE : inventry file %s : %ld rows\n";
@@ -88,6 +91,8 @@ inline constexpr char post_times_differ[] = "SV_POSITION_POST and SV_VELOCITY_PO
 inline constexpr char states_out_of_order[] = "SV_POSITION_POST is not later than SV_POSITION_PRE";
 inline constexpr char states_far_apart[] = "state vectors %.0f s apart";
 inline constexpr char zero_doppler_outside[] = "the centre's zero-Doppler time is not within the state vectors' span";
+inline constexpr char date_out_of_range[] =
+    "the scene centre time %s %s is not of the catalogue's years 1000 to 9999";
 inline constexpr char row_too_long[] = "its catalogue row is too long";
 inline constexpr char centre_out_of_view[] = "the centre is %.0f km from the satellite: not in its view";
 }  // namespace why

@@ -1,8 +1,8 @@
 #include "tarvel/io/mode_table.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "tarvel/text/field_number.h"
 #include "tarvel/text/format.h"
 #include "tarvel/text/line_reader.h"
 
@@ -31,6 +31,18 @@ int plain_number(std::string_view t) {
 }
 
 std::string off_nadir_text(double deg) { return format_text("%.1f", deg); }
+
+// The off-nadir angle of a row as the driver's lookup shows it (field 5 cut to
+// k_ondrel_nadir_max characters, a CR of a CR LF line end aside): a finite decimal
+// number, else none. A row without one is no scene's row: its angle could never be
+// shown as the scene's.
+std::optional<double> shown_angle(std::string_view field) {
+    field = field.substr(0, k_ondrel_nadir_max);
+    if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
+    double deg = 0;
+    if (!read_field_decimal(field, deg)) return std::nullopt;
+    return deg;
+}
 
 }  // namespace
 
@@ -108,7 +120,8 @@ std::optional<int> mode_table::number_for(const std::string& mode, const std::st
                                           double off_nadir_deg, bool angle_counts) {
     for (const line& l : lines_) {
         if (!l.findable || l.mode != mode || l.polarisation != polarisation) continue;
-        if (angle_counts && std::fabs(std::strtod(l.off_nadir.c_str(), nullptr) - off_nadir_deg) > 1e-6) continue;
+        const std::optional<double> angle = shown_angle(l.off_nadir);
+        if (!angle || (angle_counts && !(std::fabs(*angle - off_nadir_deg) <= k_angle_match_deg))) continue;
         return plain_number(l.number);
     }
     for (int n = k_first_import_number; n <= k_last_import_number; ++n) {

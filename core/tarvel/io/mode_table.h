@@ -9,9 +9,9 @@
 //    and its values after the substitutions steered by the mode name.
 //  - The importer grows it (mode_table): a scene's number is the first row of its mode
 //    and polarisation (and off-nadir angle when that counts) among the rows the driver
-//    finds by their numbers, else a new row with the lowest free number from
-//    k_first_import_number; the text is rewritten with the new
-//    rows at its end (mode_table_row).
+//    finds by their numbers and shows with a finite angle, else a new row with the
+//    lowest free number from k_first_import_number; the text is rewritten with the
+//    new rows at its end (mode_table_row).
 #pragma once
 
 #include <array>
@@ -69,6 +69,9 @@ bool find_ondrel_entry(std::FILE* table, std::string_view tblno, ondrel_entry& e
 inline constexpr int k_first_import_number = 100;
 inline constexpr int k_last_import_number = 999;
 
+// A row's off-nadir angle is the scene's when they differ by at most this much.
+inline constexpr double k_angle_match_deg = 1e-6;
+
 struct mode_row {
     int number = 0;
     std::string mode;
@@ -86,8 +89,9 @@ public:
     explicit mode_table(std::string_view text);
 
     // The beam table number of a scene: the first row of its mode and polarisation
-    // (and, when `angle_counts`, its off-nadir angle to 1e-6 degrees); a new row
-    // when none fits. None when no number is left.
+    // (and, when `angle_counts`, its off-nadir angle to k_angle_match_deg) whose
+    // off-nadir angle, as the lookup shows it, is a finite number (not "nan", "inf"
+    // or text); a new row when none fits. None when no number is left.
     std::optional<int> number_for(const std::string& mode, const std::string& polarisation, double off_nadir_deg,
                                   bool angle_counts);
 

@@ -1,24 +1,14 @@
 #include "tarvel/io/sensor_table.h"
 
-#include <charconv>
-#include <cmath>
-
+#include "tarvel/text/csv.h"
+#include "tarvel/text/field_number.h"
 #include "tarvel/text/input_file.h"
 
 namespace tarvel {
 
 namespace {
 
-std::string_view trim(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
-    return t;
-}
-
-bool positive_number(std::string_view t, double& v) {
-    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
-    return !t.empty() && ec == std::errc() && ptr == t.data() + t.size() && std::isfinite(v) && v > 0;
-}
+bool positive_number(std::string_view t, double& v) { return read_field_decimal(t, v) && v > 0; }
 
 [[noreturn]] void fail(const std::string& name, std::size_t line, const std::string& why) {
     throw sensor_table_error("'" + name + "' line " + std::to_string(line) + ": " + why);

@@ -10,5 +10,9 @@ inline constexpr char not_joined[] =
     "WARNING : track %s : %zu components stay apart (no pair of the table joins them)\n";
 inline constexpr char cannot_remodel[] = "ERROR : the coherence of pair %d of '%s' cannot be modelled: %s\n";
 inline constexpr char wrote_network[] = "MESSAGE : network '%s'\n";
+inline constexpr char expect_non_negative[] = "a number of at least 0 expected";
+inline constexpr char expect_coherence[] = "a number from 0 to 1 expected";
+inline constexpr char expect_count[] = "a whole number of at least 1 expected";
+inline constexpr char expect_tolerance[] = "a number of days from 0 to 182 expected";
 inline constexpr char season_expected[] = "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
 }  // namespace tarvel::network::msg

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
 #include "tarvel/network/pair_edits.h"
 #include "tarvel/network/selection.h"

@@ -60,14 +60,39 @@ std::string reason_text(unsigned reasons) {
     return text;
 }
 
+const char* condition_problem(condition which, double value) {
+    constexpr double k_max_bridge_tolerance = 182;  // half a year: bridges never meet
+    if (!std::isfinite(value)) {
+        return which == condition::nearest         ? msg::expect_count
+               : which == condition::min_coherence ? msg::expect_coherence
+               : which == condition::bridges       ? msg::expect_tolerance
+                                                   : msg::expect_non_negative;
+    }
+    switch (which) {
+        case condition::nearest:
+            return value >= 1 && value == std::floor(value) ? nullptr : msg::expect_count;
+        case condition::min_coherence:
+            return value >= 0 && value <= 1 ? nullptr : msg::expect_coherence;
+        case condition::bridges:
+            return value >= 0 && value <= k_max_bridge_tolerance ? nullptr : msg::expect_tolerance;
+        case condition::max_days:
+        case condition::max_bperp:
+        case condition::max_ratio:
+            break;
+    }
+    return value >= 0 ? nullptr : msg::expect_non_negative;
+}
+
+// The comparisons are written so that a value that is not a number (a baseline or a
+// figure given as NaN) never meets a threshold.
 bool meets_thresholds(const tracks::track_model& t, const tracks::track_pair& p, const conditions& c, bool as_bridge) {
-    if (!as_bridge && c.max_days && static_cast<double>(p.days) > *c.max_days) return false;
-    if (c.max_bperp_m && p.bperp_m > *c.max_bperp_m) return false;
+    if (!as_bridge && c.max_days && !(static_cast<double>(p.days) <= *c.max_days)) return false;
+    if (c.max_bperp_m && !(p.bperp_m <= *c.max_bperp_m)) return false;
     if (c.needs_figures()) {
         const auto& d = p.rows.front()->detail;
         if (!d || !d->sensor_figures) return false;
-        if (c.max_ratio && d->bperp_critical_ratio > *c.max_ratio) return false;
-        if (c.min_coherence && d->coherence < *c.min_coherence) return false;
+        if (c.max_ratio && !(d->bperp_critical_ratio <= *c.max_ratio)) return false;
+        if (c.min_coherence && !(d->coherence >= *c.min_coherence)) return false;
     }
     if (!c.seasons.empty()) {
         for (const std::size_t s : {p.master, p.slave}) {

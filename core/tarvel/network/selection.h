@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/time/seasons.h"
 #include "tarvel/tracks/track_model.h"
 
@@ -37,6 +37,14 @@ struct conditions {
 
     bool needs_figures() const { return max_ratio.has_value() || min_coherence.has_value(); }
 };
+
+// The conditions a value may take, as Tarvel_network's options and the module's
+// arguments take them: null when `value` is one the condition takes, otherwise what
+// is expected (a text of msg::expect_*). Every value must be finite; the maxima and
+// the tolerance at least 0, the coherence from 0 to 1, the tolerance at most half a
+// year (182 days), `nearest` a whole number of at least 1.
+enum class condition { max_days, max_bperp, max_ratio, min_coherence, nearest, bridges };
+const char* condition_problem(condition which, double value);
 
 // Why a pair was chosen (bits). `by_hand`: added by hand (the page explorer), over the
 // conditions.

@@ -1,8 +1,11 @@
 #include "tarvel/search/in_process_engine.h"
 
-#include "engine/error.h"
-#include "engine/options.h"
-#include "engine/tarvel1.h"
+#include <cmath>
+
+#include "tarvel/engine/error.h"
+#include "tarvel/engine/messages.h"
+#include "tarvel/engine/options.h"
+#include "tarvel/engine/tarvel1.h"
 
 namespace tarvel {
 
@@ -26,15 +29,19 @@ std::string without_line_end(std::string text) {
 
 }  // namespace
 
-void compute_baselines(const pair_rows& rows, geometry g, double* para_km, double* perp_km) {
+void compute_baselines(const pair_rows& rows, geometry g, double* para_m, double* perp_m) {
     const ::geometry eg = engine_geometry(g);
     for (std::size_t i = 0; i < rows.count; ++i) {
         try {
             const pair_result r = compute_pair(rows.master + i * rows.master_step,
                                                rows.slave + i * rows.slave_step, eg,
                                                master_name(i).c_str());
-            para_km[i] = r.para_km;
-            perp_km[i] = r.perp_km;
+            // km to m; a zero baseline stays 0, never -0.
+            para_m[i] = r.para_km * 1000.0 + 0.0;
+            perp_m[i] = r.perp_km * 1000.0 + 0.0;
+            // States far beyond any orbit give baselines of some 1e305 km, finite in
+            // km and not in m: refused as the engine refuses a baseline that is no number.
+            if (!std::isfinite(para_m[i]) || !std::isfinite(perp_m[i])) engine_fail(engine::msg::not_a_number);
         } catch (const engine_error& e) {
             throw engine_failure(without_line_end(e.text()));
         }

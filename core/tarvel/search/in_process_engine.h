@@ -1,5 +1,5 @@
 // The baseline engine in process, for callers without files or processes (the Python
-// module, a browser build): pairs of Earth-fixed states in, baselines (km) out, an
+// module, a browser build): pairs of Earth-fixed states in, baselines (m) out, an
 // engine failure as an exception carrying the engine's message; and the engine client
 // of the search that serves each pair in process from the scene files of a
 // memory_scene_store. Everything these callers need of the engine goes through here.
@@ -45,9 +45,10 @@ struct pair_rows {
     std::size_t count = 0;
 };
 
-// Parallel and perpendicular baseline (km) of every pair into para_km[i], perp_km[i];
-// throws engine_failure at the first pair the engine refuses.
-void compute_baselines(const pair_rows& rows, geometry g, double* para_km, double* perp_km);
+// Parallel and perpendicular baseline (m) of every pair into para_m[i], perp_m[i];
+// throws engine_failure at the first pair the engine refuses, and at a baseline that
+// is not a finite number of metres.
+void compute_baselines(const pair_rows& rows, geometry g, double* para_m, double* perp_m);
 
 // The search's engine client in process: each pair answered as the engine program
 // answers it (with these option words), from the scene state files kept in `store`

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "driver/support/decimal.h"
+#include "tarvel/run/decimal.h"
 #include "tarvel/time/civil_time.h"
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 namespace tarvel::search {
 

@@ -5,17 +5,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/pairs/engine_client.h"
+#include "tarvel/search/engine_client.h"
 #include "tarvel/io/batch_protocol.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/io/detail_table.h"
 #include "tarvel/search/pair_plan.h"
-#include "driver/result/mode_table.h"
-#include "driver/result/result_rows.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/decimal.h"
-#include "driver/support/text.h"
+#include "tarvel/search/mode_cache.h"
+#include "tarvel/io/result_rows.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/decimal.h"
+#include "tarvel/run/text.h"
 
 namespace {
 
@@ -279,7 +279,7 @@ private:
     run_context& ctx_;
     std::vector<std::string> options_;  // the engine's option words
     std::string sensor_path_;
-    mode_table modes_;
+    mode_cache modes_;
     bool figures_ = false;
     pair_progress* progress_ = nullptr;
     tarvel::sensor_table sensors_;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings/settings.h"
-#include "driver/support/paths.h"
-#include "driver/support/run_context.h"
+#include "tarvel/run/settings.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/run_context.h"
 #include "tarvel/io/sensor_table.h"
 #include "tarvel/search/engine_client.h"
 #include "tarvel/search/pair_sink.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "driver/result/mode_table.h"
-#include "driver/result/result_rows.h"
+#include "tarvel/search/mode_cache.h"
+#include "tarvel/io/result_rows.h"
 #include "tarvel/io/detail_table.h"
 
 // The values of one scene of a pair: its id (in class M the master's as its row

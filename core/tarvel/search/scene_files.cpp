@@ -1,6 +1,6 @@
 #include "tarvel/search/scene_files.h"
 
-#include "driver/support/text.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

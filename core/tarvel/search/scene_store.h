@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/result/result_rows.h"
-#include "driver/support/run_context.h"
+#include "tarvel/io/result_rows.h"
+#include "tarvel/run/run_context.h"
 #include "tarvel/search/engine_client.h"
 #include "tarvel/search/target_table.h"
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <limits>
 
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 #include "tarvel/search/pair_columns.h"
 
 namespace tarvel::search {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings/settings.h"
-#include "driver/settings/term.h"
-#include "driver/support/run_context.h"
+#include "tarvel/run/settings.h"
+#include "tarvel/run/term.h"
+#include "tarvel/run/run_context.h"
 #include "tarvel/search/engine_client.h"
 #include "tarvel/search/pair_runs.h"
 #include "tarvel/search/pair_sink.h"

@@ -5,12 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/inventory/inventory.h"
+#include "tarvel/search/inventory.h"
 #include "tarvel/search/scene_files.h"
-#include "driver/settings/params.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "tarvel/search/scene_store.h"
 #include "tarvel/search/target_table.h"
-#include "driver/settings/settings.h"
-#include "driver/settings/term.h"
-#include "driver/support/run_context.h"
+#include "tarvel/run/settings.h"
+#include "tarvel/run/term.h"
+#include "tarvel/run/run_context.h"
 
 // A scene id longer than this is not taken: it names files in the work
 // directory, and a pair log file name holds two of them.

@@ -1,7 +1,7 @@
 #include "tarvel/search/target_table.h"
 
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 
 namespace {
 

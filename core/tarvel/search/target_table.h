@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/result/result_rows.h"
-#include "driver/settings/settings.h"
+#include "tarvel/io/result_rows.h"
+#include "tarvel/run/settings.h"
 
 inline constexpr std::size_t k_max_targets = 100000;
 

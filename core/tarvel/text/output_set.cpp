@@ -1,5 +1,6 @@
 #include "tarvel/text/output_set.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -13,11 +14,19 @@ const std::string* output_set::input_named_by(const std::string& path) const {
     return nullptr;
 }
 
+bool output_set::fail(const std::string& path, int err) {
+    failed_ = path;
+    failed_error_ = err;
+    files_.clear();
+    return false;
+}
+
 atomic_file* output_set::open(const std::string& path) {
     atomic_file& f = files_.emplace_back();
-    if (f.open(path)) return &f;
-    files_.pop_back();
+    if (f.open(path, mode_)) return &f;
     failed_ = path;
+    failed_error_ = f.error();
+    files_.pop_back();
     return nullptr;
 }
 
@@ -27,32 +36,21 @@ bool output_set::write(const std::string& path, std::string_view text) {
     f->write(text);
     if (f->close()) return true;
     failed_ = path;
+    failed_error_ = f->error();
     return false;
 }
 
 bool output_set::commit() {
     for (atomic_file& f : files_)
-        if (!f.close()) {
-            failed_ = f.path();
-            files_.clear();
-            return false;
-        }
+        if (!f.close()) return fail(f.path(), f.error());
     // A target that is a directory would fail its rename after others were made:
     // it fails the set before any rename.
     for (atomic_file& f : files_) {
         std::error_code ec;
-        if (std::filesystem::is_directory(f.path(), ec)) {
-            failed_ = f.path();
-            files_.clear();
-            return false;
-        }
+        if (std::filesystem::is_directory(f.path(), ec)) return fail(f.path(), EISDIR);
     }
     for (atomic_file& f : files_)
-        if (!f.commit()) {
-            failed_ = f.path();
-            files_.clear();
-            return false;
-        }
+        if (!f.commit()) return fail(f.path(), f.error());
     files_.clear();
     return true;
 }

@@ -16,7 +16,10 @@ namespace tarvel {
 
 class output_set {
 public:
-    explicit output_set(std::vector<std::string> inputs = {}) : inputs_(std::move(inputs)) {}
+    // `mode`: whether each file is forced to the disk before its rename.
+    explicit output_set(std::vector<std::string> inputs = {},
+                        atomic_file::durability mode = atomic_file::durability::buffered)
+        : inputs_(std::move(inputs)), mode_(mode) {}
 
     // The input that `path` names, or null when it names none.
     const std::string* input_named_by(const std::string& path) const;
@@ -33,11 +36,17 @@ public:
     // close failed or a target is a directory no target was touched.
     bool commit();
     const std::string& failed_path() const { return failed_; }
+    // The errno of that failure (EISDIR for a target that is a directory).
+    int failed_error() const { return failed_error_; }
 
 private:
+    bool fail(const std::string& path, int err);
+
     std::vector<std::string> inputs_;
+    atomic_file::durability mode_ = atomic_file::durability::buffered;
     std::deque<atomic_file> files_;  // a deque: the pointers open() hands out stay valid
     std::string failed_;
+    int failed_error_ = 0;
 };
 
 }  // namespace tarvel

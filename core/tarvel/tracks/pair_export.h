@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/output_set.h"
 #include "tarvel/tracks/table_index.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/support/report.h"
+#include "tarvel/run/report.h"
 #include "tarvel/tracks/track_model.h"
 
 // A fault of an input file, or of a file that cannot be written, ends the run with one

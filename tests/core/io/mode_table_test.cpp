@@ -3,6 +3,7 @@
 // number; the text rewritten with them at its end) and the reader both sides share.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,43 @@ TEST(ModeTable, NumbersOnlyOfRowsTheLookupFinds) {
         tarvel::ondrel_entry e;
         ASSERT_TRUE(tarvel::find_ondrel_entry(text, number, e)) << number;
         EXPECT_EQ(e.mode, mode) << number;
+    }
+}
+
+// A row whose off-nadir angle the lookup does not show as a finite number is no
+// scene's row, whatever the scene's angle and whether the angle counts (NaN compares
+// unequal to nothing a "differs by more than" test asks); the angle is compared as the
+// lookup shows it, in its first k_ondrel_nadir_max characters.
+TEST(ModeTable, RowsWithoutAReadableAngleMatchNoScene) {
+    struct angle_case {
+        const char* field;
+        bool readable;  // shown as a finite number: an IW VV+VH scene (angle not counted) matches
+        bool equal;     // and shown as 34.9: a WD1 HH+HV scene at 34.9 degrees matches
+    };
+    const angle_case cases[] = {
+        {"34.9", true, true},           {"34.9\r", true, true},    {"34.90", true, true},
+        {"34.90000001", true, true},    {"34.89999999", true, false}, {"20.0", true, false},
+        {"nan", false, false},          {"NaN", false, false},      {"-nan", false, false},
+        {"inf", false, false},          {"1e400", false, false},    {"", false, false},
+        {"wide", false, false},         {"34.9 deg", false, false}, {"34.9,1", false, false},
+        {" 34.9", false, false},        {"3.49e1", false, false},
+    };
+    for (const angle_case& c : cases) {
+        SCOPED_TRACE(std::string("angle '") + c.field + "'");
+        const std::string table = std::string("100,WD1,HH+HV,1,") + c.field + "\n101,IW,VV+VH,1," + c.field + "\n";
+        tarvel::mode_table t(table);
+        EXPECT_EQ(t.number_for("WD1", "HH+HV", 34.9, angle), c.equal ? 100 : 102);
+        EXPECT_EQ(t.number_for("IW", "VV+VH", 36.1, no_angle), c.readable ? 101 : 103);
+        // Every number given shows a finite angle in the lookup.
+        for (const int n : {*t.number_for("WD1", "HH+HV", 34.9, angle), *t.number_for("IW", "VV+VH", 36.1, no_angle)}) {
+            tarvel::ondrel_entry e;
+            ASSERT_TRUE(tarvel::find_ondrel_entry(t.text(), std::to_string(n), e));
+            std::string shown = e.nadir;
+            if (!shown.empty() && shown.back() == '\r') shown.pop_back();
+            std::size_t used = 0;
+            EXPECT_NO_THROW(EXPECT_TRUE(std::isfinite(std::stod(shown, &used))));
+            EXPECT_EQ(used, shown.size()) << shown;
+        }
     }
 }
 

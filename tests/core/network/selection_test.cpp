@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -353,6 +354,53 @@ TEST(NetworkSelection, FigureThresholdsIncludeTheirBounds) {
     f.rows[0].detail.reset();
     EXPECT_EQ(keys(chosen(f.track, select_network(f.track, coherence(0.0)))),
               (std::set<std::string>{"C-A", "C-B"}));
+}
+
+// A baseline or figure that is not a number (the module takes arrays as given) never
+// meets a threshold: every comparison with NaN is false, so "greater than the maximum"
+// would let it through.
+TEST(NetworkSelection, NotANumberNeverMeetsAThreshold) {
+    fixture f = make(k_three);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    f.rows[0].bperp_m = nan;  // B-A
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        tarvel::detail_row d;
+        d.no = f.rows[i].no;
+        d.bperp_critical_ratio = i == 1 ? nan : 0.1;  // C-A
+        d.coherence = i == 2 ? nan : 0.9;             // C-B
+        f.rows[i].detail = d;
+    }
+    auto tracks = tarvel::tracks::build_tracks(f.rows);
+    ASSERT_EQ(tracks.size(), 1u);
+    const track_model& t = tracks[0];
+    EXPECT_EQ(keys(chosen(t, select_network(t, metres(1000.0)))), (std::set<std::string>{"C-A", "C-B"}));
+    EXPECT_EQ(keys(chosen(t, select_network(t, ratio(1.0)))), (std::set<std::string>{"B-A", "C-B"}));
+    EXPECT_EQ(keys(chosen(t, select_network(t, coherence(0.0)))), (std::set<std::string>{"B-A", "C-A"}));
+}
+
+// The values each condition takes, as Tarvel_network's options and the module take them.
+TEST(NetworkSelection, ConditionValues) {
+    using tarvel::network::condition;
+    using tarvel::network::condition_problem;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct case_ { condition which; double value; bool taken; };
+    const case_ cases[] = {
+        {condition::max_days, 0, true},        {condition::max_days, 1e9, true},
+        {condition::max_days, -0.5, false},    {condition::max_bperp, inf, false},
+        {condition::max_ratio, nan, false},    {condition::min_coherence, 0, true},
+        {condition::min_coherence, 1, true},   {condition::min_coherence, 1.01, false},
+        {condition::min_coherence, 2, false},  {condition::min_coherence, -0.1, false},
+        {condition::nearest, 1, true},         {condition::nearest, 12, true},
+        {condition::nearest, 0, false},        {condition::nearest, 2.5, false},
+        {condition::nearest, inf, false},      {condition::bridges, 0, true},
+        {condition::bridges, 182, true},       {condition::bridges, 182.5, false},
+        {condition::bridges, 400, false},      {condition::bridges, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.which) << " " << c.value);
+        EXPECT_EQ(condition_problem(c.which, c.value) == nullptr, c.taken);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // no temporary file is left either way, and an output naming an input is seen as such.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -42,10 +43,30 @@ TEST(OutputSet, AllAppearOnCommitOrNone) {
         ASSERT_TRUE(set.write((d / "c.txt").string(), "list"));
         EXPECT_FALSE(set.write((d / "missing-dir" / "d.json").string(), "[]"));
         EXPECT_EQ(set.failed_path(), (d / "missing-dir" / "d.json").string());
+        EXPECT_EQ(set.failed_error(), ENOENT);
     }
     EXPECT_EQ(testsupport::slurp(d / "a.svg"), "picture");
     EXPECT_FALSE(fs::exists(d / "c.txt"));
     EXPECT_EQ(entries(d), 2u);
+}
+
+// A directory where the second output goes fails the set before any rename, in either
+// durability: the first target keeps its content, and the failure names the directory.
+TEST(OutputSet, ADirectoryTargetFailsTheSetBeforeAnyRename) {
+    for (const auto mode : {tarvel::atomic_file::durability::buffered, tarvel::atomic_file::durability::synced}) {
+        testsupport::scratch_dir dir;
+        const fs::path d = dir.path();
+        testsupport::write_file(d / "table.dat", "old\n");
+        fs::create_directories(d / "b.csv");
+        tarvel::output_set set({}, mode);
+        ASSERT_TRUE(set.write((d / "table.dat").string(), "new\n"));
+        ASSERT_TRUE(set.write((d / "b.csv").string(), "x\n"));
+        EXPECT_FALSE(set.commit());
+        EXPECT_EQ(set.failed_path(), (d / "b.csv").string());
+        EXPECT_EQ(set.failed_error(), EISDIR);
+        EXPECT_EQ(testsupport::slurp(d / "table.dat"), "old\n");
+        EXPECT_EQ(entries(d), 1u);
+    }
 }
 
 TEST(OutputSet, SeesOutputsThatNameAnInput) {

@@ -13,7 +13,7 @@
 
 #include "driver/run/work_store.h"
 #include "tarvel/search/selection.h"
-#include "driver/support/paths.h"
+#include "tarvel/run/paths.h"
 
 int main(int argc, char** argv) {
     selection_request request;

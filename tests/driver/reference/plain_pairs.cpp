@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "driver/pairs/engine_client.h"
-#include "driver/result/mode_table.h"
-#include "driver/result/result_rows.h"
+#include "tarvel/search/engine_client.h"
+#include "tarvel/search/mode_cache.h"
+#include "tarvel/io/result_rows.h"
+#include "tests/support/pair_log.h"
 #include "driver/result/result_writer.h"
 #include "tarvel/io/result_table.h"
-#include "driver/support/messages.h"
-#include "driver/support/paths.h"
-#include "driver/support/text.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/paths.h"
+#include "tarvel/run/text.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void PrintResult(int count, const std::string& result_path, const std::string& l
     {
         const file_ptr f(std::fopen(log_path.c_str(), "r"));
         if (!f) fail(msg::result_log_open_failed, log_path.c_str());
-        log = read_pair_log(f.get());
+        log = testsupport::read_pair_log(f.get());
     }
     for (int i = 0; i < log.missing_lines; ++i) say(out, msg::result_bad_format, log_path.c_str());
     if (const std::string* value = baseline_not_a_number(log)) {

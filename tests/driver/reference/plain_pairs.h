@@ -9,7 +9,7 @@
 
 #include "tarvel/search/pair_runs.h"
 #include "tarvel/search/target_table.h"
-#include "driver/support/run_context.h"
+#include "tarvel/run/run_context.h"
 
 // The date number (YYYYMMDD) of scene `id` from line 1 of its summary file; 0,
 // after a warning, when the file cannot be opened or is empty.

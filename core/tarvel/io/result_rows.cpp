@@ -1,0 +1,140 @@
+#include "tarvel/io/result_rows.h"
+
+#include <cmath>
+
+#include "tarvel/run/decimal.h"
+#include "tarvel/run/messages.h"
+#include "tarvel/run/report.h"
+#include "tarvel/run/text.h"
+#include "tarvel/io/result_table.h"
+
+namespace {
+
+// Widths of the tokens of summary line 1: year, month, day, hours, minutes,
+// seconds, milliseconds.
+constexpr std::size_t k_year_width = 4;
+constexpr std::size_t k_part_width = 2;
+constexpr std::size_t k_millis_width = 3;
+// Widths of the latitude, longitude and yaw steering tokens.
+constexpr std::size_t k_lat_width = 7;
+constexpr std::size_t k_lon_width = 8;
+constexpr std::size_t k_yaw_width = 3;
+
+constexpr double k_m_per_km = 1000.0;
+
+// The leading decimal number of a text (0 when there is none); "nan", "inf" and
+// values beyond the range of double are no number.
+double leading_double(const std::string& text) { return leading_decimal(text).value_or(0.0); }
+
+}  // namespace
+
+std::string read_head_lines(std::FILE* in, int count) {
+    std::string text, line;
+    for (int i = 0; i < count && read_line(in, line, k_work_line_max); ++i) {
+        text += line;
+        if (text.back() != '\n') text.push_back('\n');
+    }
+    return text;
+}
+
+pair_log_values parse_pair_log(std::string_view text) {
+    pair_log_values v;
+    std::size_t pos = 0;
+    std::string line;
+    std::string* const values[k_pair_log_lines] = {&v.bpara, &v.bperp};
+    for (std::string* value : values) {
+        if (next_line(text, pos, line, k_work_line_max)) {
+            *value = first_token(line, k_baseline_text_max);
+        } else {
+            ++v.missing_lines;
+        }
+    }
+    return v;
+}
+
+scene_summary parse_scene_summary(std::string_view text) {
+    scene_summary s;
+    std::size_t pos = 0;
+    std::string line;
+    for (int n = 1; n <= k_summary_lines && next_line(text, pos, line, k_work_line_max); ++n) {
+        s.lines = n;
+        switch (n) {
+            case 1: {
+                std::size_t at = 0;
+                s.year = next_token(line, at, k_year_width);
+                s.month = next_token(line, at, k_part_width);
+                s.day = next_token(line, at, k_part_width);
+                s.hours = next_token(line, at, k_part_width);
+                s.minutes = next_token(line, at, k_part_width);
+                s.seconds = next_token(line, at, k_part_width);
+                s.millis = next_token(line, at, k_millis_width);
+                break;
+            }
+            case 2: s.lat = first_token(line, k_lat_width); break;
+            case 3: s.lon = first_token(line, k_lon_width); break;
+            case 4: s.path_no = first_token(line); break;
+            case 5: s.tblno = first_token(line); break;
+            case 6: s.direction = first_token(line); break;
+            case 8: s.mode = first_token(line); break;
+            case 9: s.orbit = first_token(line); break;
+            case 10: s.nadir = first_token(line); break;
+            case 11: s.frame = first_token(line); break;
+            case 12: s.yaw = first_token(line, k_yaw_width); break;
+            default: break;  // line 7, the scene id, is not shown from here
+        }
+    }
+    return s;
+}
+
+std::string result_track_text(const scene_summary& m) {
+    return tarvel::result_track_text(leading_int(m.path_no), leading_int(m.frame), m.direction);
+}
+
+std::string result_time_text(const scene_summary& s) {
+    return tarvel::result_time_text({s.year, s.month, s.day, s.hours, s.minutes, s.seconds, s.millis});
+}
+
+std::string result_scene_text(const std::string& id, const scene_summary& s, const tarvel::ondrel_entry& e) {
+    return tarvel::result_scene_text({id, leading_double(s.lat), leading_double(s.lon), s.orbit, leading_int(s.tblno),
+                                      s.mode, e.pol, leading_double(e.nadir), e.scan, e.rate, s.yaw});
+}
+
+void append_result_row(std::string& out, int count, const pair_log_values& log,
+                       const std::string& master_track, const std::string& master_time,
+                       const std::string& slave_time, const std::string& master_scene,
+                       const std::string& slave_scene) {
+    const pair_baselines b = baselines_of(log);
+    tarvel::append_result_row(out, count, b.bpara_m, b.bperp_m, master_track, master_time, slave_time, master_scene,
+                              slave_scene);
+}
+
+std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
+                            const scene_summary& m, const tarvel::ondrel_entry& mm,
+                            const std::string& slave_id, const scene_summary& s,
+                            const tarvel::ondrel_entry& sm) {
+    std::string row;
+    append_result_row(row, count, log, result_track_text(m), result_time_text(m), result_time_text(s),
+                      result_scene_text(master_id, m, mm), result_scene_text(slave_id, s, sm));
+    return row;
+}
+
+pair_baselines baselines_of(const pair_log_values& log) {
+    pair_baselines b;
+    const struct {
+        const std::string& text;
+        double& metres;
+    } baselines[] = {{log.bpara, b.bpara_m}, {log.bperp, b.bperp_m}};
+    for (const auto& [text, metres] : baselines) {
+        const std::optional<double> km = leading_decimal(text);
+        metres = km.value_or(0.0) * k_m_per_km;
+        if (b.not_a_number == nullptr && !text.empty() && (!km || !std::isfinite(metres))) b.not_a_number = &text;
+    }
+    return b;
+}
+
+const std::string* baseline_not_a_number(const pair_log_values& log) { return baselines_of(log).not_a_number; }
+
+scene_summary read_scene_summary(std::FILE* in) {
+    return parse_scene_summary(read_head_lines(in, k_summary_lines));
+}
+

@@ -1,0 +1,83 @@
+// Result rows: one row per computed pair, made from the engine's output for the
+// pair, the scene summary values of master and slave and the observation mode
+// table.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tarvel/io/mode_table.h"
+
+// Longest baseline text taken from a pair log line.
+inline constexpr std::size_t k_baseline_text_max = 11;
+// A line of a pair log file or a scene summary file is read as at most this
+// many characters, its newline included; the tail of a longer line is skipped.
+inline constexpr std::size_t k_work_line_max = 255;
+// Lines of a pair log file and of a scene summary file.
+inline constexpr int k_pair_log_lines = 2;
+inline constexpr int k_summary_lines = 12;
+
+// Readers and formatters over text, free of messages and exits.
+
+// The first `count` lines of a file, each ended by a newline (an over-long line
+// keeps its first k_work_line_max characters; its tail is dropped).
+std::string read_head_lines(std::FILE* in, int count);
+
+// The two baseline texts (km) of a pair log file.
+struct pair_log_values {
+    std::string bpara;
+    std::string bperp;
+    int missing_lines = 0;  // lines of the two that the file does not have
+};
+pair_log_values parse_pair_log(std::string_view text);
+// The two baselines of a pair log in metres as the result row takes them (a text
+// that is not there: 0), each text read once; `not_a_number` is the first text that
+// is there but is not a finite decimal number of metres, or null.
+struct pair_baselines {
+    double bpara_m = 0, bperp_m = 0;
+    const std::string* not_a_number = nullptr;
+};
+pair_baselines baselines_of(const pair_log_values& log);
+// The first baseline text of the log that is there but is not a finite decimal
+// number of metres, or none.
+const std::string* baseline_not_a_number(const pair_log_values& log);
+
+// The values of a scene summary file that the result table shows.
+struct scene_summary {
+    std::string year, month, day, hours, minutes, seconds, millis;  // line 1
+    std::string lat;        // line 2, at most 7 characters
+    std::string lon;        // line 3, at most 8 characters
+    std::string path_no;    // line 4
+    std::string tblno;      // line 5
+    std::string direction;  // line 6
+    std::string mode;       // line 8
+    std::string orbit;      // line 9
+    std::string nadir;      // line 10
+    std::string frame;      // line 11
+    std::string yaw;        // line 12, at most 3 characters
+    int lines = 0;          // lines the file has, up to k_summary_lines
+};
+scene_summary parse_scene_summary(std::string_view text);
+// A scene summary file read as the result table reads it.
+scene_summary read_scene_summary(std::FILE* in);
+
+// Pieces of the data row that depend on one scene only, each with the separator
+// that follows it: the master's path, frame and direction; a scene's
+// acquisition time; a scene's block from its id to its yaw steering (no separator).
+std::string result_track_text(const scene_summary& master);
+std::string result_time_text(const scene_summary& scene);
+std::string result_scene_text(const std::string& id, const scene_summary& scene, const tarvel::ondrel_entry& mode);
+
+// Appends the data row of one pair, made of those pieces, to `out`.
+void append_result_row(std::string& out, int count, const pair_log_values& log,
+                       const std::string& master_track, const std::string& master_time,
+                       const std::string& slave_time, const std::string& master_scene,
+                       const std::string& slave_scene);
+
+// The data row of one pair, newline included. Baselines are given in km.
+std::string result_data_row(int count, const pair_log_values& log, const std::string& master_id,
+                            const scene_summary& master, const tarvel::ondrel_entry& master_mode,
+                            const std::string& slave_id, const scene_summary& slave,
+                            const tarvel::ondrel_entry& slave_mode);
