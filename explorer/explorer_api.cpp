@@ -16,6 +16,7 @@
 // {"error": "..."} instead of throwing.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +65,7 @@ struct loaded_track {
     std::vector<double> coherence;                    // as the detail table gives it
     std::optional<tarvel::coherence_model> modelled;  // the model the rows' coherence is from
     tracks::track_model model;                        // points into rows
+    std::optional<std::string> modelled_for;          // the reference asked for ("" the rule)
 };
 
 struct explorer_state {
@@ -178,10 +180,14 @@ loaded_track& track_at(int track) {
 // Models the track with the scene `reference` as its reference, or by the programs'
 // rule (the master of a table of one master, else the earliest scene).
 void model(loaded_track& t, const std::string* reference) {
+    const std::string asked = reference != nullptr ? *reference : std::string();
+    if (t.modelled_for == asked) return;
+    t.modelled_for.reset();
     const explorer_state& s = state();
     std::vector<const tracks::pair_row*> rows(t.rows.begin(), t.rows.end());
     const std::string* fixed = reference != nullptr ? reference : s.fixed_master ? &*s.fixed_master : nullptr;
     t.model = tracks::build_track(t.key, rows, fixed);
+    t.modelled_for = asked;
 }
 
 // The detail table's rows given to the result rows, checked as the programs check them:
@@ -240,15 +246,19 @@ const char* tx_open(int with_detail) {
                 fail("ERROR : cannot read '%s' (%s)\n", path, tarvel::input_status_text(status));
             return text;
         };
-        {
-            std::vector<tarvel::result_row> rows;
-            try {
-                rows = tarvel::read_result_table(read(k_result_path), k_result_path);
-            } catch (const tarvel::result_table_error& e) {
-                throw driver_error(e.what(), 1);
+        try {
+            // The program's row reader, line by line, into the rows kept (one row a line at most).
+            const std::string text = read(k_result_path);
+            s.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+            tarvel::result_reader reader(k_result_path);
+            std::string_view rest(text);
+            while (!rest.empty()) {
+                const std::size_t eol = rest.find('\n');
+                if (!reader.next(rest.substr(0, eol), s.rows.emplace_back())) s.rows.pop_back();
+                rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
             }
-            s.rows.reserve(rows.size());
-            for (tarvel::result_row& r : rows) s.rows.push_back({std::move(r), {}});
+        } catch (const tarvel::result_table_error& e) {
+            throw driver_error(e.what(), 1);
         }
         if (s.detail) attach_details(read(k_detail_path), s.rows);
         s.fixed_master.reset();

@@ -2,7 +2,7 @@
 #pragma once
 
 namespace explorer::msg {
-inline constexpr char not_built[] = "ERROR : Tarvel_plot was built without the page explorer (emscripten)\n";
+inline constexpr char not_built[] = "ERROR : Tarvel_plot was built without the page explorer (emscripten and zlib)\n";
 inline constexpr char too_many_rows[] =
     "ERROR : the result table '%s' holds %zu pairs, more than the %zu a page holds\n";
 inline constexpr char too_large[] =

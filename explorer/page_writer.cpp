@@ -1,7 +1,15 @@
 #include "explorer/page_writer.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
 #include <optional>
+
+#if TARVEL_PAGE_ZLIB
+#include <zlib.h>
+#endif
 
 #include "explorer/messages.h"
 #include "tarvel/text/format.h"
@@ -31,17 +39,57 @@ std::string page_json_string(std::string_view bytes) {
     return out;
 }
 
+std::string gzip_bytes(std::string_view bytes) {
+#if TARVEL_PAGE_ZLIB
+    if (bytes.size() > std::numeric_limits<uInt>::max() / 2) throw std::bad_alloc();
+    z_stream z{};
+    // 15 + 16: a window of 32 kB and the gzip wrapper (what DecompressionStream("gzip") reads).
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);
+    std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::bad_alloc();
+    out.resize(z.total_out);
+    return out;
+#else
+    (void)bytes;
+    fail(msg::not_built);
+#endif
+}
+
+std::string base64_text(std::string_view bytes) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+        for (const int shift : {18, 12, 6, 0}) out += alphabet[(v >> shift) & 63];
+    }
+    if (const std::size_t left = bytes.size() - i; left > 0) {
+        const std::uint32_t v = at(i) << 16 | (left == 2 ? at(i + 1) << 8 : 0);
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += left == 2 ? alphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 std::string page_text(std::string_view title, std::string_view result, const std::string* detail) {
     std::string page;
-    page.reserve(k_page_head.size() + k_page_tail.size() + result.size() * 11 / 10 +
-                 (detail ? detail->size() * 11 / 10 : 0) + 256);
     page += k_page_head;
     page += "{\"title\": ";
     page += page_json_string(title);
-    page += ", \"result\": ";
-    page += page_json_string(result);
-    page += ", \"detail\": ";
-    page += detail ? page_json_string(*detail) : std::string("null");
+    page += ", \"result\": \"";
+    page += base64_text(gzip_bytes(result));
+    page += "\", \"detail\": ";
+    page += detail ? "\"" + base64_text(gzip_bytes(*detail)) + "\"" : std::string("null");
     page += "}";
     page += k_page_tail;
     return page;

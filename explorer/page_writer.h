@@ -21,8 +21,9 @@ inline constexpr std::size_t k_page_max_rows = 400'000;
 // The largest result and detail table, in bytes, together.
 inline constexpr std::uint64_t k_page_max_bytes = std::uint64_t{192} << 20;
 
-// Whether this build holds the page (em++ was found); without it the page cannot be
-// written. The page around the tables: k_page_head, the tables' JSON, k_page_tail.
+// Whether this build holds the page (em++ and zlib were found); without it the page
+// cannot be written. The page around the tables: k_page_head, the tables' JSON block,
+// k_page_tail.
 extern const bool k_page_built;
 extern const std::string_view k_page_head;
 extern const std::string_view k_page_tail;
@@ -33,7 +34,18 @@ extern const std::string_view k_page_tail;
 // \u003e, \u0026, so that no "</script>" or "<!--" of the data ends or changes the block.
 std::string page_json_string(std::string_view bytes);
 
-// The whole page for the two texts (`detail` null: no detail table).
+// The bytes as one gzip member (RFC 1952), which browsers read back with
+// DecompressionStream("gzip"); the tables shrink some eightfold and the page loads as
+// much faster. Throws std::bad_alloc when zlib cannot work.
+std::string gzip_bytes(std::string_view bytes);
+
+// The bytes in base64 (RFC 4648, with padding): letters, digits, '+', '/' and '=',
+// none of which can end or change a script block.
+std::string base64_text(std::string_view bytes);
+
+// The whole page for the two texts (`detail` null: no detail table). The tables' block
+// is the JSON object {"title": <page_json_string>, "result": <base64 of the gzip of the
+// result table>, "detail": <the same of the detail table, or null>}.
 std::string page_text(std::string_view title, std::string_view result, const std::string* detail);
 
 // Writes the page of the table `index` into `path` as an output of `outputs` (the

@@ -18,8 +18,10 @@
   const k_draw_max = 15000;
   // Lines stroked together.
   const k_batch = 256;
-  // Rows of the pair list shown at most.
-  const k_list_max = 400;
+  // The pair list holds every chosen pair; of them, the rows in sight (rows of k_row_px,
+  // k_list_rows at a time) are made, anew as the list scrolls.
+  const k_row_px = 20;
+  const k_list_rows = 60;
   const k_palette = ['#1f77b4', '#d62728', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#17becf', '#bcbd22', '#ff7f0e', '#7f7f7f'];
 
   const $ = (id) => document.getElementById(id);
@@ -332,23 +334,38 @@
     const a = track.scenes[track.figures[k * track.nf + F.master]], b = track.scenes[track.figures[k * track.nf + F.slave]];
     return a.day <= b.day ? [a, b] : [b, a];
   }
+  let listed = [];  // the pairs of the list, in table order
   function list() {
+    listed = [];
+    for (let k = 0; k < track.count; ++k) if (pairState(k) !== '') listed.push(k);
+    $('pair-count').textContent = '(' + listed.length + ')';
+    showList();
+  }
+  function spacer(px) {
+    const tr = document.createElement('tr');
+    tr.className = 'spacer';
+    const td = document.createElement('td');
+    td.colSpan = 6;
+    td.style.height = px + 'px';
+    tr.appendChild(td);
+    return tr;
+  }
+  function showList() {
     const body = $('pair-table').tBodies[0];
+    const first = Math.min(Math.max(0, Math.floor($('pair-scroll').scrollTop / k_row_px) - 10),
+                           Math.max(0, listed.length - k_list_rows));
+    const last = Math.min(listed.length, first + k_list_rows);
     const rows = [];
-    let shown = 0, total = 0;
-    for (let k = 0; k < track.count; ++k) {
-      const st = pairState(k);
-      if (st === '') continue;
-      ++total;
-      if (shown >= k_list_max) continue;
-      ++shown;
+    if (first > 0) rows.push(spacer(first * k_row_px));
+    for (let i = first; i < last; ++i) {
+      const k = listed[i], st = pairState(k);
       const [a, b] = pairDates(k);
       const tr = document.createElement('tr');
       tr.className = st;
       tr.dataset.pair = String(k);
       const cells = [a.date + ' ' + a.id, b.date + ' ' + b.id, String(track.figures[k * track.nf + F.days]),
                      fixed(track.figures[k * track.nf + F.bperp], 2), st === 'removed' ? 'removed' : reasonText(net.reasons[k])];
-      for (const c of cells) { const td = document.createElement('td'); td.textContent = c; tr.appendChild(td); }
+      for (const c of cells) { const td = document.createElement('td'); td.textContent = c; td.title = c; tr.appendChild(td); }
       const td = document.createElement('td');
       const button = document.createElement('button');
       button.type = 'button';
@@ -358,9 +375,8 @@
       tr.appendChild(td);
       rows.push(tr);
     }
+    if (last < listed.length) rows.push(spacer((listed.length - last) * k_row_px));
     body.replaceChildren(...rows);
-    $('pair-count').textContent = '(' + total + ')';
-    $('pair-more').textContent = total > shown ? '… and ' + (total - shown) + ' more (network.csv holds them all)' : '';
   }
   function summary() {
     const t = tables.tracks[view.track];
@@ -522,6 +538,12 @@
       $(name).addEventListener('input', () => { view.values[name] = $(name).value; update(); });
     $('season').addEventListener('input', () => { view.seasons = $('season').value; update(); });
     $('connect').addEventListener('change', () => { view.connect = $('connect').checked; update(); });
+    let listPending = false;
+    $('pair-scroll').addEventListener('scroll', () => {
+      if (listPending) return;
+      listPending = true;
+      requestAnimationFrame(() => { listPending = false; showList(); });
+    });
     $('pair-table').addEventListener('click', (ev) => {
       const button = ev.target.closest('button.toggle');
       if (button) togglePair(Number(button.closest('tr').dataset.pair));
@@ -597,24 +619,55 @@
   };
 
   // ---- Start ----
+  // A table of the page block: the base64 text of its gzip bytes, unpacked by the
+  // browser (a data: URL read by fetch, which the policy allows and which sends nothing
+  // anywhere; DecompressionStream) into an array of the size the gzip trailer gives.
+  // A block cut or spoilt fails here, and the page says so.
+  async function unpack(text) {
+    try {
+      return await unpackBytes(text);
+    } catch (e) {
+      throw new Error('the page\'s tables are cut or spoilt (' + String(e && e.message ? e.message : e) + ')');
+    }
+  }
+  async function unpackBytes(text) {
+    const packed = new Uint8Array(await (await fetch('data:application/gzip;base64,' + text)).arrayBuffer());
+    if (packed.length < 18) throw new Error('too short');
+    const n = packed.length, size = (packed[n - 4] | packed[n - 3] << 8 | packed[n - 2] << 16 | packed[n - 1] << 24) >>> 0;
+    // Deflate packs at most 1032 bytes into one: a larger size is a spoilt trailer.
+    if (size > packed.length * 1032) throw new Error('a trailer that cannot be');
+    const out = new Uint8Array(size);
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+    let at = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (value.length > size - at) throw new Error('longer than their trailer says');
+      out.set(value, at);
+      at += value.length;
+    }
+    if (at !== size) throw new Error('shorter than their trailer says');
+    return out;
+  }
   function start() {
     const timing = { script: performance.now() };
     window.tarvelTiming = timing;
-    const block = $('tarvel-tables');
-    const json = block.textContent;
-    timing.text = performance.now();
-    const data = JSON.parse(json);
-    timing.json = performance.now();
-    block.textContent = '';
-    $('title').textContent = data.title;
     const t0 = performance.now();
-    TarvelExplorer().then((module) => {
+    const block = $('tarvel-tables');
+    const data = JSON.parse(block.textContent);
+    block.textContent = '';
+    timing.json = performance.now();
+    $('title').textContent = data.title;
+    // The tables and the module at once: the tables unpacked by the browser itself, the
+    // module compiled meanwhile.
+    Promise.all([unpack(data.result), data.detail === null ? null : unpack(data.detail), TarvelExplorer()])
+    .then(([result, detail, module]) => {
       M = module;
-      timing.module = performance.now();
-      M.FS.mkdir('/tables');
-      M.FS.writeFile('/tables/result.txt', bytesOfText(data.result));
-      if (data.detail !== null) M.FS.writeFile('/tables/detail.txt', bytesOfText(data.detail));
       timing.files = performance.now();
+      M.FS.mkdir('/tables');
+      M.FS.writeFile('/tables/result.txt', result);
+      if (detail !== null) M.FS.writeFile('/tables/detail.txt', detail);
+      result = detail = null;
       tables = call(M._tx_open, data.detail !== null ? 1 : 0);
       timing.open = performance.now();
       if (tables.error) throw new Error(tables.error);

@@ -1,12 +1,14 @@
-// The page explorer's page as Tarvel_plot writes it: the tables' bytes as a JSON string
-// that no markup of the data can end (read back with an independent JSON reader), the
-// page's content security policy, and a table larger than a page holds refused with
-// nothing written.
+// The page explorer's page as Tarvel_plot writes it: the title as a JSON string that no
+// markup of the data can end (read back with an independent JSON reader), the tables as
+// base64 of gzip (RFC 4648's test vectors; read back with zlib's own reader), the page's
+// content security policy, and a table larger than a page holds refused with nothing
+// written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <zlib.h>
 
 #include "tarvel/run/report.h"
 #include "explorer/page_writer.h"
@@ -52,6 +54,44 @@ TEST(PageJson, EveryByteReadsBack) {
     EXPECT_EQ(bytes, all);
 }
 
+TEST(PageTables, Base64AsTheStandardWritesIt) {
+    // RFC 4648, section 10.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {std::string("\0\xff\xfe", 3), "AP/+"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(explorer::base64_text(bytes), text) << bytes;
+}
+
+// The gzip member's bytes unpacked by zlib's inflate with the gzip wrapper required.
+std::string gunzip(const std::string& packed) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, 16 + 15), Z_OK);
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) return "(not one whole gzip member)";
+    out.resize(z.total_out);
+    return out;
+}
+
+TEST(PageTables, GzipReadsBackWhole) {
+    if (!explorer::k_page_built) GTEST_SKIP() << "built without the page explorer";
+    std::string table;
+    for (int i = 0; i < 20000; ++i) table += "      " + std::to_string(i) + ", 101,   600,   A, </script>\n";
+    for (const std::string& bytes : {std::string(), std::string("x"), table}) {
+        const std::string packed = explorer::gzip_bytes(bytes);
+        EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");  // the gzip magic
+        EXPECT_EQ(gunzip(packed), bytes);
+    }
+    EXPECT_LT(explorer::gzip_bytes(table).size(), table.size() / 8);
+}
+
 TEST(PagePage, HoldsThePolicyAndTheTables) {
     if (!explorer::k_page_built) GTEST_SKIP() << "built without the page explorer (emscripten)";
     const std::string detail = "x";
@@ -68,9 +108,30 @@ TEST(PagePage, HoldsThePolicyAndTheTables) {
     for (std::size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1))
         if (page.compare(at, 8, "<script>") == 0) ++scripts;
     EXPECT_EQ(scripts, 1u);
-    EXPECT_NE(page.find("<script type=\"application/json\" id=\"tarvel-tables\">{\"title\": \"t\\u003cb\\u003e\", "
-                        "\"result\": \"\\u003cimg src=x onerror=alert(1)\\u003e\", \"detail\": \"x\"}</script>"),
-              std::string::npos);
+    const std::string open = "<script type=\"application/json\" id=\"tarvel-tables\">";
+    const std::size_t from = page.find(open);
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = page.find("</script>", from);
+    const nlohmann::json block = nlohmann::json::parse(page.substr(from + open.size(), to - from - open.size()));
+    EXPECT_EQ(block["title"], "t<b>");
+    const auto unpacked = [](const nlohmann::json& text) {
+        // base64 read back by hand (A-Z a-z 0-9 + /, '=' padding).
+        std::string bytes;
+        std::uint32_t v = 0;
+        int bits = 0;
+        for (const char c : text.get<std::string>()) {
+            const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            if (c == '=') break;
+            v = v << 6 | static_cast<std::uint32_t>(std::string_view(alphabet).find(c));
+            if ((bits += 6) >= 8) bytes += static_cast<char>((v >> (bits -= 8)) & 0xff);
+        }
+        return gunzip(bytes);
+    };
+    EXPECT_EQ(unpacked(block["result"]), "<img src=x onerror=alert(1)>");
+    EXPECT_EQ(unpacked(block["detail"]), "x");
+    EXPECT_EQ(block.size(), 3u);
+    const std::string no_detail = explorer::page_text("t", "r", nullptr);
+    EXPECT_NE(no_detail.find("\"detail\": null}</script>"), std::string::npos);
 }
 
 TEST(PagePage, RefusesWhatAPageCannotHold) {
@@ -90,7 +151,7 @@ TEST(PagePage, RefusesWhatAPageCannotHold) {
             explorer::k_page_built
                 ? "ERROR : the result table '" + index.path + "' holds " + std::to_string(index.rows) +
                       " pairs, more than the " + std::to_string(explorer::k_page_max_rows) + " a page holds\n"
-                : "ERROR : Tarvel_plot was built without the page explorer (emscripten)\n";
+                : "ERROR : Tarvel_plot was built without the page explorer (emscripten and zlib)\n";
         EXPECT_EQ(e.what(), expected);
     }
     EXPECT_FALSE(std::filesystem::exists(out));

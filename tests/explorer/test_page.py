@@ -5,6 +5,9 @@ the table's rows give them, adds and removes pairs by clicks, brings a view back
 URL, shows markup of the tables as text and runs none of it, and says so when it cannot
 load a table. Run by run_browser_tests.py (TARVEL_PLOT, TARVEL_NETWORK, SOURCE_DIR)."""
 
+import base64
+import gzip
+import json
 import os
 import shutil
 import subprocess
@@ -340,16 +343,35 @@ def test_markup_in_the_tables_is_text(browser, tmp_path):
     assert severe(browser) == []
 
 
-def test_a_table_it_cannot_read_is_said(browser, tables, tmp_path):
-    """A page whose tables do not read (here spoilt after writing) says why and shows no
+def spoil(page, how):
+    """The page with its result table spoilt after writing: the tables' block read, the
+    result changed, the block written back."""
+    start = page.index(b'<script type="application/json" id="tarvel-tables">')
+    start = page.index(b">", start) + 1
+    end = page.index(b"</script>", start)
+    block = json.loads(page[start:end])
+    packed = block["result"]
+    if how == "not a table":
+        block["result"] = base64.b64encode(gzip.compress(b"not a table\n" + gzip.decompress(base64.b64decode(packed)))).decode()
+    elif how == "cut":
+        block["result"] = packed[: len(packed) // 2 // 4 * 4]
+    else:
+        block["result"] = "*** not base64 ***"
+    return page[:start] + json.dumps(block).encode() + page[end:]
+
+
+@pytest.mark.parametrize("how, said", [
+    ("not a table", "not a result table"),
+    ("cut", "the page's tables are cut or spoilt"),
+    ("not base64", "the page's tables are cut or spoilt"),
+])
+def test_a_table_it_cannot_read_is_said(browser, tables, tmp_path, how, said):
+    """A page whose tables do not read (spoilt after writing) says why and shows no
     half-loaded view."""
-    page = tables["101"][3].read_bytes()
-    spoilt = page.replace(b'"result": "', b'"result": "not a table\\n', 1)
-    assert spoilt != page
-    (tmp_path / "spoilt.html").write_bytes(spoilt)
+    (tmp_path / "spoilt.html").write_bytes(spoil(tables["101"][3].read_bytes(), how))
     browser.driver.get("about:blank")
     loaded = browser.open(str(tmp_path / "spoilt.html"))
     assert "error" in loaded
     assert browser.js("return document.getElementById('status').dataset.state") == "error"
-    assert "not a result table" in browser.js("return document.getElementById('status').textContent")
+    assert said in browser.js("return document.getElementById('status').textContent")
     assert browser.js("return document.getElementById('main').hidden") is True
