@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "explorer/messages.h"
 #include "explorer/page_writer.h"
 #include "tarvel/run/report.h"
 #include "plot/messages.h"
@@ -41,6 +42,8 @@ void write_plots(const tarvel::tracks::table_index& index, const std::filesystem
 }  // namespace
 
 void run(const options& opt, message_sink& out) {
+    // A build without the page says so before a table is read.
+    if (opt.html_path && !explorer::k_page_built) fail(explorer::msg::not_built);
     const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);

@@ -657,7 +657,7 @@
     const data = JSON.parse(block.textContent);
     block.textContent = '';
     timing.json = performance.now();
-    $('title').textContent = data.title;
+    $('title').textContent = new TextDecoder().decode(bytesOfText(data.title));  // the file name's UTF-8
     // The tables and the module at once: the tables unpacked by the browser itself, the
     // module compiled meanwhile.
     Promise.all([unpack(data.result), data.detail === null ? null : unpack(data.detail), TarvelExplorer()])
