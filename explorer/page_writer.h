@@ -14,9 +14,9 @@
 namespace explorer {
 
 // The largest table a page holds, in rows of the result table. A track of 800 scenes
-// and all its 319 600 pairs (some 100 MB of tables with the detail table) loads in
-// seconds and answers each change of the conditions within 200 ms (bench/explorer_bench.py);
-// larger tables are refused.
+// and all its 319 600 pairs (131 MB of tables with the detail table, a page of 21 MB)
+// loads in seconds and answers a change of the conditions in some 140 ms
+// (bench/explorer_bench.py, docs/explorer.md); larger tables are refused.
 inline constexpr std::size_t k_page_max_rows = 400'000;
 // The largest result and detail table, in bytes, together.
 inline constexpr std::uint64_t k_page_max_bytes = std::uint64_t{192} << 20;
