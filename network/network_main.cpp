@@ -79,7 +79,7 @@ void run(const options& opt, message_sink& out) {
         const std::string svg_path = (dir / (t.name + "_network.svg")).string();
         tarvel::tracks::write_output(outputs, svg_path, plot::render_svg(t, {}, &view));
     };
-    tarvel::network::write_network(index, {opt.cond, opt.model}, dir, out, draw, outputs);
+    tarvel::network::write_network(index, {opt.cond, opt.model, {}}, dir, out, draw, outputs);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 namespace msg {
 // Command line.
 inline constexpr char usage[] =
-    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [result-file]\n";
+    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [--html FILE] [result-file]\n";
 // --help: the usage line, then what the program does.
 inline constexpr char help[] =
     "Reads a result table of Tarvel (default ./result.txt) and writes into DIR\n"
@@ -13,7 +13,9 @@ inline constexpr char help[] =
     "track_<path>_<direction>_<frame>.svg, and the export pairs.csv and pairs.json.\n"
     "--max-days and --max-bperp hide pairs with a longer temporal baseline (days)\n"
     "or perpendicular baseline (m). --detail adds the pair figures of the run's detail\n"
-    "table to the exports and the hover texts. --version prints the version.\n";
+    "table to the exports and the hover texts. --html FILE writes instead one\n"
+    "self-contained HTML page to explore the table and choose its networks in a\n"
+    "browser. --version prints the version.\n";
 inline constexpr char version[] = "Tarvel_plot %s\n";
 inline constexpr char unknown_option[] = "ERROR : unknown option '%s'\n";
 inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";

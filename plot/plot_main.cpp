@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "explorer/messages.h"
+#include "explorer/page_writer.h"
 #include "tarvel/run/report.h"
 #include "plot/messages.h"
 #include "plot/svg_plot.h"
@@ -40,11 +42,18 @@ void write_plots(const tarvel::tracks::table_index& index, const std::filesystem
 }  // namespace
 
 void run(const options& opt, message_sink& out) {
+    // A build without the page says so before a table is read.
+    if (opt.html_path && !explorer::k_page_built) fail(explorer::msg::not_built);
     const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
-    const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
-    // The plots and the exports appear together, never over the tables read.
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);
+    if (opt.html_path) {
+        tarvel::output_set page_outputs(std::move(inputs));
+        explorer::write_page(index, *opt.html_path, out, page_outputs);
+        return;
+    }
+    const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
+    // The plots and the exports appear together, never over the tables read.
     tarvel::output_set outputs(std::move(inputs));
     write_plots(index, dir, opt.limits, out, outputs);
     tarvel::tracks::write_pair_exports(index, dir, out, outputs);
@@ -56,7 +65,7 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") return args_status::help;
         if (a == "--version") return args_status::version;
-        const bool takes_value = a == "--max-days" || a == "--max-bperp" || a == "--out" || a == "--detail";
+        const bool takes_value = a == "--max-days" || a == "--max-bperp" || a == "--out" || a == "--detail" || a == "--html";
         if (takes_value) {
             if (i + 1 >= args.size()) {
                 problem = format_text(msg::missing_value, a.c_str());
@@ -66,12 +75,12 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
             double limit = 0;
             if (a == "--out") {
                 opt.out_dir = v;
-            } else if (a == "--detail") {
+            } else if (a == "--detail" || a == "--html") {
                 if (v.empty()) {
                     problem = format_text(msg::missing_value, a.c_str());
                     return args_status::error;
                 }
-                opt.detail_path = v;
+                (a == "--detail" ? opt.detail_path : opt.html_path) = v;
             } else if (!parse_limit(v, limit)) {
                 problem = format_text(msg::bad_limit, v.c_str(), a.c_str());
                 return args_status::error;

@@ -3,7 +3,8 @@
 // reads the result table (by default ./result.txt), and its detail table when given,
 // and writes into DIR (by default the current directory) one SVG plot per track,
 // <track>.svg, and the export pairs.csv and pairs.json. The table is read track by
-// track, never held whole.
+// track, never held whole. With --html FILE it writes only the page explorer's page of
+// the table (explorer/page_writer.h).
 #pragma once
 
 #include <optional>
@@ -23,6 +24,8 @@ struct options {
     std::string out_dir = k_default_out;
     std::string result_path = k_default_result;
     std::optional<std::string> detail_path;
+    // --html FILE: the page explorer's page of the table instead of the plots and exports.
+    std::optional<std::string> html_path;
 };
 
 enum class args_status { run, help, version, error };

@@ -11,7 +11,11 @@
 #                               (Tarvel_network on the detail table of
 #                               examples/params/track_101_detail.txt)
 # are written (out-dir defaults to docs). A test (docs.pictures) checks that the
-# committed pictures are what this makes.
+# committed pictures are what this makes. Then, when the build holds the page explorer and
+# the machine has Debian's chromium, chromedriver and python3-selenium,
+#   out-dir/explorer.png        the page explorer's page of that track (Tarvel_plot --html)
+#                               with --max-days 120 --connect, in headless chromium
+# (a screenshot, not compared byte for byte).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -37,3 +41,24 @@ Tarvel_network --detail detail_101.csv --min-coherence 0.6 --max-bperp 1000 --co
 cp plots/track_101_A_600.svg "$out/sample-plot.svg"
 cp network_101/track_101_A_600_network.svg "$out/sample-network.svg"
 echo "made $out/sample-plot.svg and $out/sample-network.svg"
+
+if Tarvel_plot --detail detail_101.csv --html explorer.html result_101.txt >/dev/null; then
+  /usr/bin/python3 - "$root/explorer" "$PWD/explorer.html" "$out/explorer.png" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import page_browser
+why = page_browser.missing()
+if why:
+    print("explorer.png not made:", why)
+    sys.exit(0)
+b = page_browser.Browser(1500, 900)
+try:
+    b.open(sys.argv[2], "#max-days=120&connect=1")
+    b.driver.save_screenshot(sys.argv[3])
+    print("made", sys.argv[3])
+finally:
+    b.close()
+PY
+else
+  echo "explorer.png not made: Tarvel_plot is built without the page explorer"
+fi

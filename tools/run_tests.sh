@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# docs: the man pages are built and their tests run.
-./tools/ensure_deps.sh docs
+# docs: the man pages are built and their tests run; browser: the page explorer is built
+# and its tests run in a headless browser.
+./tools/ensure_deps.sh docs browser
 jobs=$(nproc 2>/dev/null || echo 2)
 
 status=0

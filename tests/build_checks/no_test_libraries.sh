@@ -47,14 +47,24 @@ grep -q 'Python module tarvel not built: /nonexistent/python3' "$scratch/off.log
   || { cat "$scratch/off.log"; fail "no line saying that the Python module is not built"; }
 grep -q 'simdjson not found.*Tarvel_import is not built' "$scratch/off.log" \
   || { cat "$scratch/off.log"; fail "no line saying that the importer is not built"; }
-looked=$(grep -iE '^(GTest|GTEST|benchmark|EXPAT|ZLIB|GEOGRAPHICLIB)[A-Za-z_]*:' "$off/CMakeCache.txt")
+# zlib is the page explorer's too (looked for when em++ is found): hidden here, the page
+# is not built, and Tarvel_plot --html says so in one line below.
+looked=$(grep -iE '^(GTest|GTEST|benchmark|EXPAT|GEOGRAPHICLIB)[A-Za-z_]*:' "$off/CMakeCache.txt")
 [ -z "$looked" ] || fail "with the tests off the configure still looks for: $looked"
+grep -qE 'Page explorer: (em\+\+|zlib) is not found' "$scratch/off.log" \
+  || { cat "$scratch/off.log"; fail "no line saying that the page explorer is not built"; }
 cmake --build "$off" -j 2 > "$scratch/build.log" 2>&1 \
   || { tail -n 40 "$scratch/build.log"; fail "build with -DBUILD_TESTING=OFF failed"; }
 for exe in engine/Tarvel_core driver/Tarvel plot/Tarvel_plot; do
   [ -x "$off/$exe" ] || fail "$exe was not built"
 done
 "$off/engine/Tarvel_core" --version | grep -q '^Tarvel_core ' || fail "the built engine does not run"
+page_run=$("$off/plot/Tarvel_plot" --html "$scratch/page.html" "$src/tests/golden/expected/sample/result_101.txt" 2>&1)
+page_status=$?
+[ "$page_status" -eq 1 ] && [ "$(printf '%s\n' "$page_run" | wc -l)" -eq 1 ] && [ ! -e "$scratch/page.html" ] \
+  || fail "Tarvel_plot --html without the page: status $page_status, said: $page_run"
+printf '%s\n' "$page_run" | grep -q 'built without the page explorer' \
+  || fail "Tarvel_plot --html without the page does not say so: $page_run"
 
 on=$scratch/tests-on
 if cmake -S "$src" -B "$on" "${hide[@]}" > "$scratch/on.log" 2>&1; then

@@ -21,7 +21,7 @@ using testsupport::slurp;
 using testsupport::write_file;
 
 const std::string k_usage =
-    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [result-file]\n";
+    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [--html FILE] [result-file]\n";
 
 struct plot_cli : testing::Test {
     scratch_dir dir;

@@ -185,7 +185,11 @@ std::string detail_mismatch(const detail_row& d, const result_row& r) {
     if (d.master_id != r.master.id || d.slave_id != r.slave.id)
         return "pair " + d.master_id + " - " + d.slave_id + ", " + r.master.id + " - " + r.slave.id +
                " in the result table";
-    if (fixed(d.bpara_m, 2) != fixed(r.bpara_m, 2) || fixed(d.bperp_m, 2) != fixed(r.bperp_m, 2))
+    // Equal numbers of one sign are written alike: the texts are made only for the others.
+    const auto same_text = [](double a, double b) {
+        return (a == b && std::signbit(a) == std::signbit(b)) || fixed(a, 2) == fixed(b, 2);
+    };
+    if (!same_text(d.bpara_m, r.bpara_m) || !same_text(d.bperp_m, r.bperp_m))
         return "baselines " + fixed(d.bpara_m, 2) + " m, " + fixed(d.bperp_m, 2) + " m; " + fixed(r.bpara_m, 2) +
                " m, " + fixed(r.bperp_m, 2) + " m in the result table";
     return {};

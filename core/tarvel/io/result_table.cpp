@@ -1,5 +1,7 @@
 #include "tarvel/io/result_table.h"
 
+#include <algorithm>
+
 #include "tarvel/text/csv.h"
 #include "tarvel/text/field_number.h"
 #include "tarvel/text/format.h"
@@ -202,6 +204,8 @@ bool result_reader::next(std::string_view line, result_row& row) {
 
 std::vector<result_row> read_result_table(std::string_view text, const std::string& path) {
     std::vector<result_row> rows;
+    // One row a line at most: the rows are never moved as the table grows.
+    rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     result_reader reader(path);
     while (!text.empty()) {
         const std::size_t eol = text.find('\n');

@@ -101,7 +101,8 @@ void write_network(const tracks::table_index& index, const network_request& requ
                 }
             }
         const tracks::track_model t = tracks::model_of(index, entry, rows);
-        const track_network net = choose_track(t, request.cond, out);
+        track_network net = choose_track(t, request.cond, out);
+        apply_edits(t, request.edits, net);
 
         // The chosen pairs' rows, in table order; the date list.
         std::vector<const tracks::pair_row*> chosen_rows;

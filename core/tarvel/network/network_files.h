@@ -11,6 +11,7 @@
 
 #include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
+#include "tarvel/network/pair_edits.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/output_set.h"
 #include "tarvel/tracks/table_index.h"
@@ -24,6 +25,8 @@ struct network_request {
     conditions cond;
     // Coherence parameters to model every pair's coherence anew from its figures.
     std::optional<coherence_model> model;
+    // Pairs added or removed by hand, applied after the conditions (the page explorer's).
+    pair_edits edits;
 };
 
 // Called for each track after its files are written, with the track and its network.

@@ -53,7 +53,8 @@ std::string parse_season(std::string_view text, season_window& w) {
 std::string reason_text(unsigned reasons) {
     std::string text;
     const std::pair<unsigned, const char*> names[] = {
-        {within_limits, "limits"}, {nearest_date, "nearest"}, {yearly_bridge, "bridge"}, {joining, "joining"}};
+        {within_limits, "limits"}, {nearest_date, "nearest"}, {yearly_bridge, "bridge"}, {joining, "joining"},
+        {by_hand, "hand"}};
     for (const auto& [bit, name] : names)
         if ((reasons & bit) != 0) (text += text.empty() ? "" : ";") += name;
     return text;
@@ -163,8 +164,15 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
                 ++net.joined;
             }
     }
-    net.components = count();
+    number_components(t, net);
+    return net;
+}
 
+void number_components(const tracks::track_model& t, track_network& net) {
+    const std::size_t n_scenes = t.scenes.size();
+    disjoint_sets sets(n_scenes);
+    for (std::size_t k = 0; k < t.pairs.size(); ++k)
+        if (net.reasons[k] != 0) sets.join(t.pairs[k].master, t.pairs[k].slave);
     // Components numbered by their earliest scene (scenes are in time order).
     net.component.assign(n_scenes, 0);
     std::vector<std::size_t> number(n_scenes, static_cast<std::size_t>(-1));
@@ -174,9 +182,10 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
         if (number[root] == static_cast<std::size_t>(-1)) number[root] = next++;
         net.component[s] = number[root];
     }
+    net.components = next;
+    net.chosen = 0;
     for (const unsigned r : net.reasons)
         if (r != 0) ++net.chosen;
-    return net;
 }
 
 track_network choose_track(const tracks::track_model& t, const conditions& c, message_sink& out) {

@@ -46,10 +46,11 @@ struct conditions {
 enum class condition { max_days, max_bperp, max_ratio, min_coherence, nearest, bridges };
 const char* condition_problem(condition which, double value);
 
-// Why a pair was chosen (bits).
-enum reason : unsigned { within_limits = 1, nearest_date = 2, yearly_bridge = 4, joining = 8 };
+// Why a pair was chosen (bits). `by_hand`: added by hand (the page explorer), over the
+// conditions.
+enum reason : unsigned { within_limits = 1, nearest_date = 2, yearly_bridge = 4, joining = 8, by_hand = 16 };
 
-// The reason bits as text: "limits", "nearest", "bridge", "joining", joined by ';'.
+// The reason bits as text: "limits", "nearest", "bridge", "joining", "hand", joined by ';'.
 std::string reason_text(unsigned reasons);
 
 inline constexpr double k_year_days = 365;
@@ -69,6 +70,11 @@ bool meets_thresholds(const tracks::track_model& track, const tracks::track_pair
 // Chooses the network of one track. Figures come from the first row of each pair
 // (its detail); a threshold on a figure leaves out pairs without figures.
 track_network select_network(const tracks::track_model& track, const conditions& c);
+
+// Numbers the components of the network of `net.reasons` (every pair with a reason
+// joins its scenes; every scene of the track counts) by their earliest scene, from 0,
+// into net.component and net.components, and counts net.chosen.
+void number_components(const tracks::track_model& track, track_network& net);
 
 // select_network, and what was chosen said on `out` as Tarvel_network says it: the
 // pairs chosen and the components of the track, those added to join components

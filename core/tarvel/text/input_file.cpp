@@ -1,5 +1,6 @@
 #include "tarvel/text/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -52,6 +53,10 @@ input_status read_input_file(const std::string& path, std::size_t max_bytes, std
     const file_ptr f = open_input_file(path, status);
     if (!f) return status;
     text.clear();
+    // Room for the whole file as it stands now (it may still grow or shrink while read).
+    struct stat st {};
+    if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0)
+        text.reserve(std::min(static_cast<std::size_t>(st.st_size), max_bytes) + 1);
     char buf[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());

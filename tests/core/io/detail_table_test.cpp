@@ -154,6 +154,11 @@ TEST(DetailTable, CheckAgainstTheResultTable) {
         testsupport::write_file(dir / "detail.csv", c.detail);
         EXPECT_EQ(testsupport::check_detail_table(d, r), c.problem);
     }
+    // Numbers equal but written with other signs: -0.00 is not 0.00.
+    testsupport::write_file(dir / "zero_result.txt", k_result_header + result_row(1, "M1", "S1", -0.0, 351.58));
+    testsupport::write_file(dir / "detail.csv", tarvel::detail_header() + detail_line(1, "M1", "S1", 0.0, 351.58));
+    EXPECT_EQ(testsupport::check_detail_table(d, (dir / "zero_result.txt").string()),
+              "'" + d + "' line 2: baselines 0.00 m, 351.58 m; -0.00 m, 351.58 m in the result table (line 2)");
     // A result table without pairs and an empty detail table, or one with its header alone.
     testsupport::write_file(dir / "empty_result.txt", "");
     for (const std::string& text : {std::string(), tarvel::detail_header()}) {
