@@ -15,4 +15,11 @@ inline constexpr char expect_coherence[] = "a number from 0 to 1 expected";
 inline constexpr char expect_count[] = "a whole number of at least 1 expected";
 inline constexpr char expect_tolerance[] = "a number of days from 0 to 182 expected";
 inline constexpr char season_expected[] = "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
+inline constexpr char expect_limit_steps[] =
+    "limits DAYS:METRES[,DAYS:METRES...] of numbers of at least 0 expected (at most 64)";
+inline constexpr char expect_pair[] =
+    "'%s' is no pair (FIRST:SECOND of scene ids or dates, or YYYYMMDD_YYYYMMDD expected)";
+inline constexpr char unknown_reference[] = "ERROR : no track of '%s' holds the reference scene or date '%s'\n";
+inline constexpr char nothing_to_design[] = "ERROR : '%s' holds no pairs to design a network from\n";
+inline constexpr char no_reference[] = "WARNING : track %s : no scene is the reference '%s' (no star pairs)\n";
 }  // namespace tarvel::network::msg
