@@ -67,11 +67,17 @@ std::vector<std::string> legend_of(const conditions& c, const std::optional<tarv
 
 void run(const options& opt, message_sink& out) {
     const tarvel::tracks::table_index index = tarvel::tracks::index_table(opt.result_path, opt.detail_path);
-    const tarvel::network::network_request request{opt.cond, opt.model, {}};
+    const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
+    tarvel::network::network_request request{opt.cond, opt.model, {}, opt.lists};
+    if (!request.lists.lists.empty()) {
+        request.lists.provenance = format_text(netmsg::version, TARVEL_VERSION);
+        request.lists.provenance.pop_back();  // the line end
+        for (const std::string& line : legend) request.lists.provenance += "; " + line;
+        if (legend.empty()) request.lists.provenance += netmsg::no_conditions;  // "; no conditions"
+    }
     tarvel::network::check_request(index, request);
     tarvel::tracks::say_table_read(index, out);
     const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
-    const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
     // Every file of the run appears together, never over the tables read.
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);
@@ -159,7 +165,8 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         static const char* const k_valued[] = {"--max-days", "--max-bperp", "--max-ratio", "--min-coherence",
                                                "--season",   "--nearest",   "--bridges",   "--detail",
                                                "--out",      "--coherence-model", "--sequential", "--star",
-                                               "--hierarchy", "--exclude-scenes", "--exclude-pairs", "--include-pairs"};
+                                               "--hierarchy", "--exclude-scenes", "--exclude-pairs", "--include-pairs",
+                                               "--lists", "--stem"};
         if (std::find_if(std::begin(k_valued), std::end(k_valued), [&a](const char* o) { return a == o; }) !=
             std::end(k_valued)) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
@@ -187,6 +194,13 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 const std::string why = tarvel::network::parse_season(v, w);
                 if (!why.empty()) return bad(why.c_str());
                 opt.cond.seasons.push_back(w);
+            } else if (a == "--lists") {
+                const std::string why = tarvel::network::parse_pair_lists(v, opt.lists.lists);
+                if (!why.empty()) return bad(why.c_str());
+            } else if (a == "--stem") {
+                const std::string why = tarvel::network::parse_stem_pattern(v);
+                if (!why.empty()) return bad(why.c_str());
+                opt.lists.stem_pattern = v;
             } else if (a == "--star") {
                 opt.cond.design.star = std::string(tarvel::trim(v));
             } else if (a == "--hierarchy") {

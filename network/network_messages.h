@@ -37,6 +37,11 @@ inline constexpr char usage[] =
     "Output in DIR (by default the current directory): network.csv and network.json (the chosen\n"
     "pairs with every column, the reason and the component), per track <track>_network.txt\n"
     "(reference,secondary dates YYYYMMDD,YYYYMMDD, earlier date first) and <track>_network.svg.\n"
+    "  --lists NAMES         also the pair lists of processing tools, per track (comma separated,\n"
+    "                        or all): date12 (<track>_date12_list.txt), alos (<track>_alosStack.xml),\n"
+    "                        intf (<track>_intf.in), hyp3 (<track>_hyp3_jobs_NNN.json), indexes\n"
+    "                        (<track>_indexes.txt), signed (<track>_pairs_signed.csv)\n"
+    "  --stem PATTERN        intf.in's scene stems: {id} the scene id, {date} its date (default {id})\n"
     "  --detail FILE         the detail table of the result table (figures)\n"
     "  --coherence-model G0,GINF,TAU\n"
     "                        model the coherence anew with these parameters (coherence at\n"
@@ -52,6 +57,7 @@ inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
 inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
 
 inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
+inline constexpr char no_conditions[] = "; no conditions";
 inline constexpr char cannot_read_list[] = "cannot read '%s': %s";
 
 // Legend lines of the network plot.

@@ -194,6 +194,11 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
          "dates, or YYYYMMDD_YYYYMMDD expected))\n"},
         {{"--include-pairs", "@missing.txt"},
          "ERROR : invalid value '@missing.txt' for --include-pairs (cannot read 'missing.txt': cannot be opened)\n"},
+        {{"--lists", "csv"},
+         "ERROR : invalid value 'csv' for --lists (lists date12, alos, intf, hyp3, indexes, signed (comma separated) "
+         "or all expected)\n"},
+        {{"--stem", "S1:{date}"},
+         "ERROR : invalid value 'S1:{date}' for --stem (a stem with {id} or {date}, without ':' expected)\n"},
         {{"--delaunay", "empty.txt"}, "ERROR : 'empty.txt' holds no pairs to design a network from\n"},
         {{"--width", "3"}, "ERROR : unknown option '--width' (Tarvel_network --help lists them)\n"},
         {{"result.txt", "other.txt"}, "ERROR : unexpected argument 'other.txt'\n"},

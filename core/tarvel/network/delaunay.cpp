@@ -58,7 +58,7 @@ public:
         for (const triangle& t : tris_) (in_conflict(t, v) ? conflict : kept).push_back(t);
         std::set<std::pair<std::size_t, std::size_t>> edges;
         for (const triangle& t : conflict)
-            for (int e = 0; e < 3; ++e) edges.emplace(t[e], t[(e + 1) % 3]);
+            for (std::size_t e = 0; e < 3; ++e) edges.emplace(t[e], t[(e + 1) % 3]);
         for (const auto& [a, b] : edges)
             if (!edges.contains({b, a})) kept.push_back({a, b, v});
         tris_ = std::move(kept);
@@ -69,7 +69,7 @@ public:
 private:
     bool in_conflict(const triangle& t, std::size_t v) const {
         const grid_point& q = p_[v];
-        for (int e = 0; e < 3; ++e)
+        for (std::size_t e = 0; e < 3; ++e)
             if (t[e] == k_infinite) {
                 const grid_point& a = p_[t[(e + 1) % 3]];
                 const grid_point& b = p_[t[(e + 2) % 3]];
@@ -127,7 +127,7 @@ std::vector<std::pair<std::size_t, std::size_t>> delaunay_edges(const std::vecto
             if (k != third) tri.insert(order[k]);
         for (const triangle& t : tri.triangles())
             if (t[0] != k_infinite && t[1] != k_infinite && t[2] != k_infinite)
-                for (int e = 0; e < 3; ++e) add(t[e], t[(e + 1) % 3]);
+                for (std::size_t e = 0; e < 3; ++e) add(t[e], t[(e + 1) % 3]);
     }
     // Points on a vertex's grid point: joined to it and given its edges.
     std::vector<std::pair<std::size_t, std::size_t>> vertex_edges(edges.begin(), edges.end());

@@ -146,6 +146,11 @@ void write_network(const tracks::table_index& index, const network_request& requ
         for (const std::string& d : dates) list += d + "\n";
         const std::string list_path = (dir / (t.name + "_network.txt")).string();
         tracks::write_output(outputs, list_path, list);
+        if (!request.lists.lists.empty()) {
+            const track_lists lists = make_pair_lists(t, net, request.lists);
+            for (const list_file& f : lists.files) tracks::write_output(outputs, (dir / f.name).string(), f.text);
+            if (lists.refused > 0) say(out, msg::refused_jobs, t.name.c_str(), lists.refused, lists.refused_scene.c_str());
+        }
         if (draw) draw(t, net);
     }
     // (check_request refuses a star's reference that no track holds, before anything.)

@@ -12,6 +12,7 @@
 #include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
 #include "tarvel/network/pair_edits.h"
+#include "tarvel/network/pair_lists.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/output_set.h"
 #include "tarvel/tracks/table_index.h"
@@ -27,6 +28,8 @@ struct network_request {
     std::optional<coherence_model> model;
     // Pairs added or removed by hand, applied after the conditions (the page explorer's).
     pair_edits edits;
+    // The pair lists of processing tools written per track (none by default).
+    list_request lists;
 };
 
 // Called for each track after its files are written, with the track and its network.
