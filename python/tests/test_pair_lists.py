@@ -110,3 +110,53 @@ def test_hyp3_jobs_of_sentinel1_scenes(network_program, source_dir, tmp_path):
     # Track 410's scenes are no Sentinel-1 granules: refused, said, no file.
     assert "WARNING : track track_410_D_2950 : 1 chosen pairs left out of the job requests" in said
     assert not list(out.glob("track_410_D_2950_hyp3_jobs_*.json"))
+
+
+DESIGNS = [["--sequential", "2"], ["--star", "SCENE"], ["--delaunay"], ["--spanning-tree"],
+           ["--hierarchy", "48:300,120:150"]]
+# The bundled stacks: the sample catalogue's runs and the runs over the bundled archive
+# records (ALOS-2 and Sentinel-1), as the golden test keeps them.
+STACKS = ["sample/result.txt", "sample/result_101.txt", "sample/result_all.txt", "records/result.txt",
+          "records/result_iw.txt", "records/result_wd1.txt", "records/result_wd1_zd.txt"]
+
+
+def test_every_design_and_list_on_the_bundled_stacks(network_program, source_dir, tmp_path):
+    import itertools
+    expected = source_dir / "tests" / "golden" / "expected"
+    for stack, design in itertools.product(STACKS, DESIGNS):
+        table = (expected / stack).read_text()
+        if design[0] == "--star":
+            # The first row's slave scene as the star's reference.
+            design = ["--star", table.splitlines()[1].split(",")[19].strip()]
+        work = tmp_path / (stack.replace("/", "_") + design[0].strip("-"))
+        work.mkdir()
+        out, said = run_network(network_program, work, table, *design, "--lists", "all")
+        for listing in sorted(out.glob("*_network.txt")):
+            track = listing.name[: -len("_network.txt")]
+            # The network's own date list: the pairs of two dates, as every list gives them.
+            dated = sorted({tuple(line.split(",")) for line in listing.read_text().splitlines()
+                            if line.split(",")[0] != line.split(",")[1]})
+            date12 = [line.split()[0] for line in (out / f"{track}_date12_list.txt").read_text().splitlines()
+                      if line and not line.startswith("#")]
+            assert date12 == [f"{a}_{b}" for a, b in dated], (stack, design, track)
+            root = ET.parse(out / f"{track}_alosStack.xml").getroot()
+            props = {p.get("name"): ast.literal_eval(p.text) for p in root.iter("property")}
+            assert props["pairs to be included"] == [f"{a[2:]}-{b[2:]}" for a, b in dated]
+            lines = [line for line in (out / f"{track}_indexes.txt").read_text().splitlines()]
+            dates = [line for line in lines if line.startswith("# dates")][0].split(":")[1].split()
+            pairs = [tuple(int(v) for v in line.split()) for line in lines if not line.startswith("#")]
+            assert [(dates[i], dates[j]) for i, j in pairs] == dated
+            signed = list(csv.DictReader(line for line in (out / f"{track}_pairs_signed.csv").read_text().splitlines()
+                                         if not line.startswith("#")))
+            intf = (out / f"{track}_intf.in").read_text().splitlines()
+            assert [f"{r['Reference']}:{r['Secondary']}" for r in signed] == intf
+            assert sorted({(r["Reference_date"], r["Secondary_date"]) for r in signed
+                           if r["Reference_date"] != r["Secondary_date"]}) == dated
+            for r in signed:
+                assert int(r["Btemp_days"]) >= 0
+            jobs = sorted(out.glob(f"{track}_hyp3_jobs_*.json"))
+            granules = [job["job_parameters"]["granules"] for f in jobs for job in json.loads(f.read_text())["jobs"]]
+            if all(r["Reference"].startswith("S1") for r in signed):
+                assert granules == [[r["Reference"], r["Secondary"]] for r in signed], (stack, design, track)
+            else:
+                assert f"WARNING : track {track} :" in said or not signed
