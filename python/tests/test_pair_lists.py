@@ -10,7 +10,9 @@ written from the tool's documented format:
   splits them with ``awk -F:``);
 - ASF HyP3's job request (``{"jobs": [...]}``, ``INSAR_GAMMA`` jobs of two Sentinel-1
   granules, at most 200 jobs; the granule names of its API documentation as fixture);
-- the indexes into the date-sorted scene list, and the signed pair table.
+- MiaplPy's list of interferograms (``get_interferogram_pairs`` in
+  ``src/miaplpy/miaplpyApp.py``: each line split at ``_``), the indexes into the
+  date-sorted scene list it makes of it, and the signed pair table.
 """
 
 import ast
@@ -72,6 +74,11 @@ def test_lists_read_back(network_program, source_dir, tmp_path):
     # GMTSAR intf.in.
     lines = (out / "track_57_A_680_intf.in").read_text().splitlines()
     assert [tuple(line.split(":")) for line in lines] == [(f"S1_{a}_ALL_F1", f"S1_{b}_ALL_F1") for a, b in chosen]
+
+    # MiaplPy: each line split at '_', the dates looked up in the date list.
+    ifgs = (out / "track_57_A_680_interferograms_list.txt").read_text().splitlines(keepends=True)
+    assert [(line.split("_")[0], line.split("\n")[0].split("_")[1]) for line in ifgs] == chosen
+    assert [(DATES.index(a), DATES.index(b)) for a, b in chosen] == [(0, 1), (0, 2), (1, 2), (1, 3), (2, 3)]
 
     # Indexes into the date-sorted scene list.
     text = (out / "track_57_A_680_indexes.txt").read_text().splitlines()
@@ -146,6 +153,8 @@ def test_every_design_and_list_on_the_bundled_stacks(network_program, source_dir
             dates = [line for line in lines if line.startswith("# dates")][0].split(":")[1].split()
             pairs = [tuple(int(v) for v in line.split()) for line in lines if not line.startswith("#")]
             assert [(dates[i], dates[j]) for i, j in pairs] == dated
+            ifgs = (out / f"{track}_interferograms_list.txt").read_text().splitlines()
+            assert [tuple(line.split("_")) for line in ifgs] == dated
             signed = list(csv.DictReader(line for line in (out / f"{track}_pairs_signed.csv").read_text().splitlines()
                                          if not line.startswith("#")))
             intf = (out / f"{track}_intf.in").read_text().splitlines()

@@ -195,8 +195,8 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
         {{"--include-pairs", "@missing.txt"},
          "ERROR : invalid value '@missing.txt' for --include-pairs (cannot read 'missing.txt': cannot be opened)\n"},
         {{"--lists", "csv"},
-         "ERROR : invalid value 'csv' for --lists (lists date12, alos, intf, hyp3, indexes, signed (comma separated) "
-         "or all expected)\n"},
+         "ERROR : invalid value 'csv' for --lists (lists date12, alos, intf, hyp3, miaplpy, indexes, signed (comma "
+         "separated) or all expected)\n"},
         {{"--stem", "S1:{date}"},
          "ERROR : invalid value 'S1:{date}' for --stem (a stem with {id} or {date}, without ':' expected)\n"},
         {{"--delaunay", "empty.txt"}, "ERROR : 'empty.txt' holds no pairs to design a network from\n"},

@@ -21,7 +21,7 @@ inline constexpr char expect_pair[] =
     "'%s' is no pair (FIRST:SECOND of scene ids or dates, or YYYYMMDD_YYYYMMDD expected)";
 inline constexpr char unknown_reference[] = "ERROR : no track of '%s' holds the reference scene or date '%s'\n";
 inline constexpr char expect_lists[] =
-    "lists date12, alos, intf, hyp3, indexes, signed (comma separated) or all expected";
+    "lists date12, alos, intf, hyp3, miaplpy, indexes, signed (comma separated) or all expected";
 inline constexpr char expect_stem[] = "a stem with {id} or {date}, without ':' expected";
 inline constexpr char list_one_date[] = "%zu pairs of scenes of one date left out (no date pair)";
 inline constexpr char signed_convention[] =

@@ -99,7 +99,8 @@ std::string stem_of(const std::string& pattern, const tracks::scene_node& s) {
 std::string parse_pair_lists(std::string_view text, std::vector<pair_list>& lists) {
     static const std::pair<const char*, pair_list> k_names[] = {
         {"date12", pair_list::date12}, {"alos", pair_list::alos},       {"intf", pair_list::intf},
-        {"hyp3", pair_list::hyp3},     {"indexes", pair_list::indexes}, {"signed", pair_list::signed_table}};
+        {"hyp3", pair_list::hyp3},     {"miaplpy", pair_list::miaplpy}, {"indexes", pair_list::indexes},
+        {"signed", pair_list::signed_table}};
     lists.clear();
     for (const std::string_view item : split_trimmed(text)) {
         if (item == "all") {
@@ -218,6 +219,14 @@ track_lists make_pair_lists(const tracks::track_model& t, const track_network& n
                     text += "  ]\n}\n";
                     out.files.push_back({format_text("%s_hyp3_jobs_%03zu.json", t.name.c_str(), n), text});
                 }
+                break;
+            }
+            case pair_list::miaplpy: {
+                // MiaplPy's miaplpy.interferograms.list: each line split at '_' into two
+                // dates of its date list; no comments (a comment would be read as a pair).
+                std::string text;
+                for (const auto& [a, b] : dates12) text += a + "_" + b + "\n";
+                out.files.push_back({t.name + "_interferograms_list.txt", text});
                 break;
             }
             case pair_list::indexes: {

@@ -9,8 +9,10 @@
 //   intf       <track>_intf.in           GMTSAR's intf.in: reference:secondary stems
 //   hyp3       <track>_hyp3_jobs_NNN.json the cloud processing service's (ASF HyP3) job
 //              requests for Sentinel-1 pairs, at most 200 jobs each
+//   miaplpy    <track>_interferograms_list.txt  the phase-linking package's (MiaplPy)
+//              list of interferograms: YYYYMMDD_YYYYMMDD lines, nothing else
 //   indexes    <track>_indexes.txt       the pairs as 0-based indexes into the
-//              date-sorted scene list (as phase-linking packages take a network)
+//              date-sorted scene list (as MiaplPy turns its list into indexes)
 //   signed     <track>_pairs_signed.csv  the pairs with signed baselines, the sign
 //              convention stated in the header
 #pragma once
@@ -25,7 +27,7 @@
 
 namespace tarvel::network {
 
-enum class pair_list { date12, alos, intf, hyp3, indexes, signed_table };
+enum class pair_list { date12, alos, intf, hyp3, miaplpy, indexes, signed_table };
 
 // Reads "date12,alos,..." or "all". Empty on success, otherwise what is expected.
 std::string parse_pair_lists(std::string_view text, std::vector<pair_list>& lists);

@@ -69,7 +69,7 @@ TEST(PairLists, GranuleNamesAndOptionTexts) {
     EXPECT_EQ(tarvel::network::parse_pair_lists("signed, date12,date12", lists), "");
     EXPECT_EQ(lists, (std::vector<pair_list>{pair_list::date12, pair_list::signed_table}));
     EXPECT_EQ(tarvel::network::parse_pair_lists("all", lists), "");
-    EXPECT_EQ(lists.size(), 6u);
+    EXPECT_EQ(lists.size(), 7u);
     for (const char* bad : {"", "csv", "date12,", "all,x"})
         EXPECT_NE(tarvel::network::parse_pair_lists(bad, lists), "") << bad;
     EXPECT_EQ(tarvel::network::parse_stem_pattern("S1_{date}_ALL_F1"), "");
