@@ -114,9 +114,13 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
     std::vector<bool> usable(n_scenes, true), available(n_pairs, true);
     if (!c.choices.empty()) {
         net.left_out.assign(n_scenes, false);
-        for (std::size_t s = 0; s < n_scenes; ++s)
-            for (const std::string& name : c.choices.left_out_scenes)
-                if (names_scene(name, t.scenes[s])) usable[s] = false, net.left_out[s] = true;
+        for (std::size_t s = 0; s < n_scenes; ++s) {
+            const auto named = [&t, s](const std::string& name) { return names_scene(name, t.scenes[s]); };
+            if (std::any_of(c.choices.left_out_scenes.begin(), c.choices.left_out_scenes.end(), named)) {
+                usable[s] = false;
+                net.left_out[s] = true;
+            }
+        }
         for (std::size_t k = 0; k < n_pairs; ++k) {
             const tracks::track_pair& p = t.pairs[k];
             available[k] = usable[p.master] && usable[p.slave] &&
