@@ -12,6 +12,7 @@
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/field_number.h"
+#include "tarvel/text/input_file.h"
 #include "tarvel/tracks/messages.h"
 #include "tarvel/tracks/pair_export.h"
 #include "tarvel/tracks/table_index.h"
@@ -41,6 +42,21 @@ std::vector<std::string> legend_of(const conditions& c, const std::optional<tarv
     for (const season_window& w : c.seasons) lines.push_back(format_text(netmsg::legend_season, w.start, w.end));
     if (c.nearest) lines.push_back(format_text(netmsg::legend_nearest, *c.nearest));
     if (c.bridge_tolerance) lines.push_back(format_text(netmsg::legend_bridges, shown(*c.bridge_tolerance).c_str()));
+    const tarvel::network::network_design& d = c.design;
+    if (d.sequential) lines.push_back(format_text(netmsg::legend_sequential, *d.sequential));
+    if (d.star) lines.push_back(format_text(netmsg::legend_star, d.star->c_str()));
+    if (d.delaunay) lines.push_back(netmsg::legend_delaunay);
+    if (d.spanning_tree) lines.push_back(netmsg::legend_tree);
+    if (!d.hierarchy.empty()) {
+        std::string steps;
+        for (const auto& step : d.hierarchy)
+            steps += (steps.empty() ? "" : ", ") + shown(step.days) + " d/" + shown(step.metres) + " m";
+        lines.push_back(format_text(netmsg::legend_hierarchy, steps.c_str()));
+    }
+    const tarvel::network::pair_choices& ch = c.choices;
+    if (!ch.empty())
+        lines.push_back(format_text(netmsg::legend_choices, ch.left_out_scenes.size(), ch.left_out_pairs.size(),
+                                    ch.taken_pairs.size()));
     if (model)
         lines.push_back(format_text(netmsg::legend_model, shown(model->gamma0).c_str(), shown(model->gamma_inf).c_str(),
                                shown(model->tau_days).c_str()));
@@ -50,9 +66,18 @@ std::vector<std::string> legend_of(const conditions& c, const std::optional<tarv
 }  // namespace
 
 void run(const options& opt, message_sink& out) {
-    const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
-    const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
+    const tarvel::tracks::table_index index = tarvel::tracks::index_table(opt.result_path, opt.detail_path);
     const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
+    tarvel::network::network_request request{opt.cond, opt.model, {}, opt.lists};
+    if (!request.lists.lists.empty()) {
+        request.lists.provenance = format_text(netmsg::version, TARVEL_VERSION);
+        request.lists.provenance.pop_back();  // the line end
+        for (const std::string& line : legend) request.lists.provenance += "; " + line;
+        if (legend.empty()) request.lists.provenance += netmsg::no_conditions;  // "; no conditions"
+    }
+    tarvel::network::check_request(index, request);
+    tarvel::tracks::say_table_read(index, out);
+    const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
     // Every file of the run appears together, never over the tables read.
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);
@@ -79,12 +104,12 @@ void run(const options& opt, message_sink& out) {
         const std::string svg_path = (dir / (t.name + "_network.svg")).string();
         tarvel::tracks::write_output(outputs, svg_path, plot::render_svg(t, {}, &view));
     };
-    tarvel::network::write_network(index, {opt.cond, opt.model, {}}, dir, out, draw, outputs);
+    tarvel::network::write_network(index, request, dir, out, draw, outputs);
 }
 
 namespace {
 
-bool read_number(const std::string& text, double& v) { return tarvel::read_field_decimal(tarvel::trim(text), v); }
+bool read_number(const std::string& text, double& v) { return tarvel::read_option_number(tarvel::trim(text), v); }
 
 // "G0,GINF,TAU" as a usable model; empty on success, otherwise what is wrong.
 std::string parse_model(const std::string& text, tarvel::coherence_model& m) {
@@ -93,6 +118,23 @@ std::string parse_model(const std::string& text, tarvel::coherence_model& m) {
         !read_number(std::string(parts[1]), m.gamma_inf) || !read_number(std::string(parts[2]), m.tau_days))
         return netmsg::expect_model;
     return tarvel::check_coherence_model(m);
+}
+
+// The most bytes of a list file given as @FILE.
+constexpr std::size_t k_list_file_max = 16u << 20;
+
+// A list option's value: the text itself, or with '@' the text of that file. Empty on
+// success, otherwise what is wrong.
+std::string list_text(const std::string& value, std::string& text) {
+    if (value.empty() || value.front() != '@') {
+        text = value;
+        return {};
+    }
+    const std::string path = value.substr(1);
+    const tarvel::input_status st = tarvel::read_input_file(path, k_list_file_max, text);
+    if (st != tarvel::input_status::ok)
+        return format_text(netmsg::cannot_read_list, path.c_str(), tarvel::input_status_text(st));
+    return {};
 }
 
 }  // namespace
@@ -112,9 +154,19 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
             opt.hide_unselected = true;
             continue;
         }
+        if (a == "--delaunay") {
+            opt.cond.design.delaunay = true;
+            continue;
+        }
+        if (a == "--spanning-tree") {
+            opt.cond.design.spanning_tree = true;
+            continue;
+        }
         static const char* const k_valued[] = {"--max-days", "--max-bperp", "--max-ratio", "--min-coherence",
                                                "--season",   "--nearest",   "--bridges",   "--detail",
-                                               "--out",      "--coherence-model"};
+                                               "--out",      "--coherence-model", "--sequential", "--star",
+                                               "--hierarchy", "--exclude-scenes", "--exclude-pairs", "--include-pairs",
+                                               "--lists", "--stem"};
         if (std::find_if(std::begin(k_valued), std::end(k_valued), [&a](const char* o) { return a == o; }) !=
             std::end(k_valued)) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
@@ -142,12 +194,34 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 const std::string why = tarvel::network::parse_season(v, w);
                 if (!why.empty()) return bad(why.c_str());
                 opt.cond.seasons.push_back(w);
-            } else if (a == "--nearest") {
+            } else if (a == "--lists") {
+                const std::string why = tarvel::network::parse_pair_lists(v, opt.lists.lists);
+                if (!why.empty()) return bad(why.c_str());
+            } else if (a == "--stem") {
+                const std::string why = tarvel::network::parse_stem_pattern(v);
+                if (!why.empty()) return bad(why.c_str());
+                opt.lists.stem_pattern = v;
+            } else if (a == "--star") {
+                opt.cond.design.star = std::string(tarvel::trim(v));
+            } else if (a == "--hierarchy") {
+                const std::string why = tarvel::network::parse_limit_steps(v, opt.cond.design.hierarchy);
+                if (!why.empty()) return bad(why.c_str());
+            } else if (a == "--exclude-scenes" || a == "--exclude-pairs" || a == "--include-pairs") {
+                std::string text;
+                std::string why = list_text(v, text);
+                if (why.empty()) {
+                    tarvel::network::pair_choices& ch = opt.cond.choices;
+                    why = a == "--exclude-scenes" ? tarvel::network::parse_scene_list(text, ch.left_out_scenes)
+                          : a == "--exclude-pairs" ? tarvel::network::parse_pair_list(text, ch.left_out_pairs)
+                                                   : tarvel::network::parse_pair_list(text, ch.taken_pairs);
+                }
+                if (!why.empty()) return bad(why.c_str());
+            } else if (a == "--nearest" || a == "--sequential") {
                 std::size_t n = 0;
                 const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
                 if (ec != std::errc() || p != v.data() + v.size()) return bad(tarvel::network::msg::expect_count);
                 if (const char* why = condition_problem(condition::nearest, static_cast<double>(n))) return bad(why);
-                opt.cond.nearest = n;
+                (a == "--nearest" ? opt.cond.nearest : opt.cond.design.sequential) = n;
             } else if (a == "--min-coherence") {
                 if (!read_number(v, x)) return bad(tarvel::network::msg::expect_coherence);
                 if (const char* why = condition_problem(condition::min_coherence, x)) return bad(why);

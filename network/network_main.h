@@ -10,6 +10,7 @@
 
 #include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
+#include "tarvel/network/pair_lists.h"
 #include "tarvel/network/selection.h"
 
 namespace network {
@@ -23,6 +24,8 @@ struct options {
     // Coherence parameters to model every pair's coherence anew from its figures.
     std::optional<tarvel::coherence_model> model;
     bool hide_unselected = false;
+    // The pair lists of processing tools to write (--lists, --stem).
+    tarvel::network::list_request lists;
     std::string out_dir = ".";
     std::string result_path = "./result.txt";
 };

@@ -20,9 +20,29 @@ inline constexpr char usage[] =
     "  --bridges T           also yearly bridges: 365 days +- T, meeting the conditions but --max-days\n"
     "  --connect             add the fewest pairs (shortest in time, then in baseline) that join\n"
     "                        the components of a track's network\n"
+    "Designs (any of them: the pairs meeting the conditions that a design takes; see\n"
+    "docs/Tarvel_network.md):\n"
+    "  --sequential N        each scene with its N next scenes in time\n"
+    "  --star REF            every scene with the reference scene (id) or date (YYYYMMDD)\n"
+    "  --delaunay            the Delaunay triangulation in the (time, Bperp) plane, each axis\n"
+    "                        divided by its range over the track\n"
+    "  --spanning-tree       the minimum spanning tree (by 1 - modelled coherence with --detail,\n"
+    "                        else by the length in the scaled plane)\n"
+    "  --hierarchy D:M[,D:M...]\n"
+    "                        pairs within any of these (days, metres) limits\n"
+    "  --exclude-scenes LIST, --exclude-pairs LIST, --include-pairs LIST\n"
+    "                        scenes (ids or YYYYMMDD dates) or pairs (FIRST:SECOND or\n"
+    "                        YYYYMMDD_YYYYMMDD) left out, or always taken; LIST is comma\n"
+    "                        separated, or @FILE with one a line\n"
     "Output in DIR (by default the current directory): network.csv and network.json (the chosen\n"
     "pairs with every column, the reason and the component), per track <track>_network.txt\n"
     "(reference,secondary dates YYYYMMDD,YYYYMMDD, earlier date first) and <track>_network.svg.\n"
+    "  --lists NAMES         also the pair lists of processing tools, per track (comma separated,\n"
+    "                        or all): date12 (<track>_date12_list.txt), alos (<track>_alosStack.xml),\n"
+    "                        intf (<track>_intf.in), hyp3 (<track>_hyp3_jobs_NNN.json), miaplpy\n"
+    "                        (<track>_interferograms_list.txt), indexes (<track>_indexes.txt),\n"
+    "                        signed (<track>_pairs_signed.csv)\n"
+    "  --stem PATTERN        intf.in's scene stems: {id} the scene id, {date} its date (default {id})\n"
     "  --detail FILE         the detail table of the result table (figures)\n"
     "  --coherence-model G0,GINF,TAU\n"
     "                        model the coherence anew with these parameters (coherence at\n"
@@ -38,6 +58,8 @@ inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
 inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
 
 inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
+inline constexpr char no_conditions[] = "; no conditions";
+inline constexpr char cannot_read_list[] = "cannot read '%s': %s";
 
 // Legend lines of the network plot.
 inline constexpr char legend_max_days[] = "Max temporal baseline: %s days";
@@ -47,5 +69,11 @@ inline constexpr char legend_min_coherence[] = "Min modelled coherence: %s";
 inline constexpr char legend_season[] = "Season: %04d-%04d";
 inline constexpr char legend_nearest[] = "Nearest dates per scene: %zu";
 inline constexpr char legend_bridges[] = "Yearly bridges: 365 +- %s days";
+inline constexpr char legend_sequential[] = "Sequential: %zu next scenes";
+inline constexpr char legend_star[] = "Star on %s";
+inline constexpr char legend_delaunay[] = "Delaunay triangulation (axes scaled by range)";
+inline constexpr char legend_tree[] = "Minimum spanning tree";
+inline constexpr char legend_hierarchy[] = "Hierarchy: %s";
+inline constexpr char legend_choices[] = "Left out: %zu scenes, %zu pairs; always taken: %zu pairs";
 inline constexpr char legend_model[] = "Coherence model: gamma0 %s, long-term %s, decay %s days";
 }  // namespace netmsg

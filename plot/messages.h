@@ -48,4 +48,6 @@ inline constexpr char pair_joining[] = ", added to join components";
 inline constexpr char legend_network[] = "Pairs chosen: %zu of %zu";
 inline constexpr char legend_components[] = "Components: %zu";
 inline constexpr char legend_joining[] = "Joining pairs: %zu";
+inline constexpr char legend_not_drawn[] = "Chosen pairs not drawn: %zu (in the lists)";
+inline constexpr char legend_not_drawn_why[] = "(their scenes have no baseline to the reference)";
 }  // namespace msg

@@ -312,6 +312,21 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
                       (limits.max_bperp_m ? format_text(msg::legend_max_bperp, limit_number(*limits.max_bperp_m).c_str())
                                           : std::string(msg::legend_no_max_bperp)).c_str());
     }
+    if (net != nullptr) {
+        // Chosen pairs between scenes that no pair of the table joins to the reference
+        // have no place on the baseline axis: the legend counts them and says why.
+        std::size_t not_drawn = 0;
+        for (std::size_t k = 0; k < track.pairs.size(); ++k)
+            if (net->selected[k] && !track.scenes[track.pairs[k].master].placed) ++not_drawn;
+        if (not_drawn > 0) {
+            y += k_legend_step;
+            svg += format_text("<text class=\"not-drawn\" x=\"%.0f\" y=\"%.0f\" fill=\"%s\">%s</text>\n", k_legend_x, y,
+                               k_reference_colour, format_text(msg::legend_not_drawn, not_drawn).c_str());
+            y += k_legend_step;
+            svg += format_text("<text class=\"not-drawn\" x=\"%.0f\" y=\"%.0f\" fill=\"%s\">%s</text>\n", k_legend_x, y,
+                               k_reference_colour, msg::legend_not_drawn_why);
+        }
+    }
     if (track.unplaced > 0) {
         y += k_legend_step;
         svg += format_text("<text x=\"%.0f\" y=\"%.0f\" fill=\"%s\">%s</text>\n", k_legend_x, y, k_reference_colour,

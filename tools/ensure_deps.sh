@@ -8,7 +8,8 @@
 # geodesy reference of the tests), expat, zlib and rsvg-convert (the plot tests read and
 # render the SVG), simdjson (the importer) and nlohmann-json (the importer tests' independent
 # JSON reader), and the distribution's Python 3 with NumPy,
-# pybind11, pytest, setuptools, venv and its headers (the Python module and its tests).
+# pybind11, pytest, setuptools, venv and its headers (the Python module and its tests),
+# and SciPy (the reference Delaunay triangulation of the network designs' tests).
 # Extras, for the other scripts:
 #   benchmark   Google Benchmark (bench/run_bench.sh)
 #   time        /usr/bin/time (bench/run_bench.sh)
@@ -38,7 +39,7 @@ command -v make >/dev/null 2>&1 || want+=(make)
 for pkg in libgtest-dev libgeographiclib-dev libexpat1-dev zlib1g-dev librsvg2-bin \
            libsimdjson-dev nlohmann-json3-dev \
            python3-dev python3-numpy pybind11-dev python3-pybind11 python3-pytest \
-           python3-setuptools python3-venv; do
+           python3-setuptools python3-venv python3-scipy; do
   need "$pkg"
 done
 

@@ -13,6 +13,8 @@
 
 #include "tarvel/run/report.h"
 #include "python/bindings.h"
+#include "tarvel/network/delaunay.h"
+#include "tarvel/network/messages.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/track_model.h"
@@ -53,8 +55,29 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
                          std::optional<double> max_days, std::optional<double> max_bperp,
                          std::optional<double> max_ratio, std::optional<double> min_coherence,
                          const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
-                         std::optional<double> bridges, bool connect) {
+                         std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
+                         std::optional<std::string> star, bool delaunay, bool spanning_tree,
+                         const std::vector<std::pair<double, double>>& hierarchy,
+                         const std::string& exclude_scenes, const std::string& exclude_pairs,
+                         const std::string& include_pairs) {
     tarvel::network::conditions c;
+    c.design.sequential = sequential;
+    c.design.star = star;
+    c.design.delaunay = delaunay;
+    c.design.spanning_tree = spanning_tree;
+    for (const auto& [days, metres] : hierarchy) {
+        if (!(days >= 0 && metres >= 0 && std::isfinite(days) && std::isfinite(metres)) ||
+            c.design.hierarchy.size() == tarvel::network::k_max_limit_steps)
+            throw py::value_error(std::string("hierarchy: ") + tarvel::network::msg::expect_limit_steps);
+        c.design.hierarchy.push_back({days, metres});
+    }
+    // The lists as Tarvel_network's options take them (the text of a list).
+    for (const auto& [text, name] : {std::pair{&exclude_pairs, "exclude_pairs"}, {&include_pairs, "include_pairs"}}) {
+        const std::string why = tarvel::network::parse_pair_list(
+            *text, text == &exclude_pairs ? c.choices.left_out_pairs : c.choices.taken_pairs);
+        if (!why.empty()) throw py::value_error(std::string(name) + ": " + why);
+    }
+    tarvel::network::parse_scene_list(exclude_scenes, c.choices.left_out_scenes);
     c.max_days = max_days;
     c.max_bperp_m = max_bperp;
     c.max_ratio = max_ratio;
@@ -126,7 +149,8 @@ void check_condition(const std::string& name, double value) {
     static const std::pair<const char*, condition> k_names[] = {
         {"max_days", condition::max_days},           {"max_bperp", condition::max_bperp},
         {"max_ratio", condition::max_ratio},         {"min_coherence", condition::min_coherence},
-        {"nearest", condition::nearest},             {"bridges", condition::bridges}};
+        {"nearest", condition::nearest},             {"bridges", condition::bridges},
+        {"sequential", condition::nearest}};
     for (const auto& [text, which] : k_names) {
         if (name != text) continue;
         if (const char* why = tarvel::network::condition_problem(which, value))
@@ -144,6 +168,19 @@ void add_binding_network_selection(py::module_& m) {
     m.def("check_condition", &check_condition, py::arg("name"), py::arg("value"),
           "Raises ValueError when the condition does not take the value.");
     m.def("reason_text", &tarvel::network::reason_text, py::arg("reasons"), "The reason bits as text.");
+    m.def(
+        "delaunay_edges",
+        [](const std::vector<double>& x, const std::vector<double>& y) {
+            if (x.size() != y.size()) throw py::value_error("x and y differ in length");
+            std::vector<tarvel::network::plane_point> points;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw py::value_error("coordinates must be finite");
+                points.push_back({x[i], y[i]});
+            }
+            return tarvel::network::delaunay_edges(points);
+        },
+        py::arg("x"), py::arg("y"),
+        "The edges (i, j), i < j, of the Delaunay triangulation of the points, each axis scaled by its range.");
 }
 
 }  // namespace tarvel_python

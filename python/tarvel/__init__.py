@@ -491,7 +491,10 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
                    max_days: Optional[float] = None, max_bperp: Optional[float] = None,
                    max_ratio: Optional[float] = None, min_coherence: Optional[float] = None,
                    seasons: Sequence[str] = (), nearest: Optional[int] = None, bridges: Optional[float] = None,
-                   connect: bool = False) -> np.ndarray:
+                   connect: bool = False, sequential: Optional[int] = None, star: Optional[str] = None,
+                   delaunay: bool = False, spanning_tree: bool = False,
+                   hierarchy: Sequence[tuple[float, float]] = (), exclude_scenes: Sequence[str] = (),
+                   exclude_pairs: Sequence[str] = (), include_pairs: Sequence[str] = ()) -> np.ndarray:
     """The interferograms to process: the network selection of ``Tarvel_network``, track
     by track, in process.
 
@@ -506,6 +509,17 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     bridges of 365 plus or minus this many days; ``connect`` adds the fewest pairs that
     join the components of each track (shortest in time, then in baseline).
 
+    The network designs of ``Tarvel_network`` (with any of them, a pair meeting the
+    conditions is chosen when a design takes it): ``sequential`` (each scene with its n
+    next scenes in time), ``star`` (every scene with this scene id or date
+    ``YYYYMMDD``), ``delaunay`` (the triangulation in the time-baseline plane, each axis
+    scaled by its range over the track), ``spanning_tree`` (the minimum spanning tree by
+    1 - modelled coherence where the figures are given, else by the scaled length),
+    ``hierarchy`` (``(days, metres)`` limits, a pair within any of them).
+    ``exclude_scenes`` (ids or dates), ``exclude_pairs`` and ``include_pairs``
+    (``"FIRST:SECOND"`` or ``"YYYYMMDD_YYYYMMDD"``) leave scenes and pairs out, or
+    always take pairs.
+
     What is chosen on each track is logged as ``Tarvel_network``'s ``MESSAGE`` lines;
     components that ``connect`` cannot join are issued as a ``TarvelWarning``.
 
@@ -513,7 +527,8 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     -------
     numpy.ndarray
         The chosen pairs in table order: the fields of ``pairs`` and ``reason`` (the
-        reasons each was chosen, ``limits``, ``nearest``, ``bridge``, ``joining``
+        reasons each was chosen, ``limits``, ``nearest``, ``bridge``, ``joining``,
+        ``sequential``, ``star``, ``delaunay``, ``tree``, ``hierarchy``, ``list``
         joined by ``;``) and ``component`` (its component in its track, numbered from 0
         by the earliest scene).
 
@@ -561,7 +576,12 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(),
         _limit(max_days, "max_days"), _limit(max_bperp, "max_bperp"), _limit(max_ratio, "max_ratio"),
         _limit(min_coherence, "min_coherence"), list(seasons), _limit(nearest, "nearest", integer=True),
-        _limit(bridges, "bridges"), connect)
+        _limit(bridges, "bridges"), connect, _limit(sequential, "sequential", integer=True),
+        None if star is None else _text(star, "star"), bool(delaunay), bool(spanning_tree),
+        [(float(d), float(m)) for d, m in hierarchy],
+        "\n".join(_text(v, "exclude_scenes") for v in ([exclude_scenes] if isinstance(exclude_scenes, str) else exclude_scenes)),
+        "\n".join(_text(v, "exclude_pairs") for v in ([exclude_pairs] if isinstance(exclude_pairs, str) else exclude_pairs)),
+        "\n".join(_text(v, "include_pairs") for v in ([include_pairs] if isinstance(include_pairs, str) else include_pairs)))
     reasons, component = answer["reasons"], answer["component"]
     chosen = reasons != 0
     texts = [_tarvel.reason_text(int(r)) for r in reasons[chosen]]

@@ -40,7 +40,8 @@ STATE = "7\n-3238.189186\n4747.472679\n4115.117812\n3.823143\n-2.608463\n6.01773
 OPERANDS = {"Tarvel_core": {"master.txt": STATE, "slave.txt": STATE.replace("-3238.189186", "-3238.482318")}}
 # A value for each placeholder of the pages' OPTIONS sections.
 VALUES = {"N": "100", "M": "500", "R": "0.5", "G": "0.5", "T": "30", "DIR": "out", "FILE": "some-file",
-          "MMDD-MMDD": "0401-0930", "G0,GINF,TAU": "1,0.2,200"}
+          "MMDD-MMDD": "0401-0930", "G0,GINF,TAU": "1,0.2,200", "REF": "20200105", "D:M": "46:400",
+          "LIST": "A:B", "NAMES": "all", "PATTERN": "S1_{date}_ALL_F1"}
 # What a program says of an option it knows but whose value it refuses.
 REFUSED_VALUE = re.compile(r"invalid value|needs a value|argument error")
 

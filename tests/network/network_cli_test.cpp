@@ -11,6 +11,7 @@
 #include "tests/plot/detail_text.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/table_text.h"
 #include "tests/plot/svg_parse.h"
 
 namespace {
@@ -157,6 +158,7 @@ TEST_F(network_cli, CoherenceModelledWithOtherParameters) {
 TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
     write_file(dir / "inventory.csv", "SCNID,SCN_CDATE\nA,2020-01-01\n");
     write_file(dir / "bad_detail.csv", tarvel::detail_header());
+    write_file(dir / "empty.txt", tabletext::k_header);
     struct case_ { std::vector<std::string> args; std::string out; };
     const case_ cases[] = {
         {{"--max-days", "-1"}, "ERROR : invalid value '-1' for --max-days (a number of at least 0 expected)\n"},
@@ -177,6 +179,27 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
         {{"--coherence-model", "1,0.2", "--detail", "d"},
          "ERROR : invalid value '1,0.2' for --coherence-model (three numbers G0,GINF,TAU expected)\n"},
         {{"--max-days"}, "ERROR : option '--max-days' needs a value\n"},
+        {{"--max-days", "1e"}, "ERROR : invalid value '1e' for --max-days (a number of at least 0 expected)\n"},
+        {{"--star", "19990101"},
+         "ERROR : no track of './result.txt' holds the reference scene or date '19990101'\n"},
+        {{"--hierarchy", "48"},
+         "ERROR : invalid value '48' for --hierarchy (limits DAYS:METRES[,DAYS:METRES...] of numbers of at least 0 "
+         "expected (at most 64))\n"},
+        {{"--hierarchy", "48:100,x:1"},
+         "ERROR : invalid value '48:100,x:1' for --hierarchy (limits DAYS:METRES[,DAYS:METRES...] of numbers of at "
+         "least 0 expected (at most 64))\n"},
+        {{"--sequential", "0"}, "ERROR : invalid value '0' for --sequential (a whole number of at least 1 expected)\n"},
+        {{"--exclude-pairs", "20200105"},
+         "ERROR : invalid value '20200105' for --exclude-pairs ('20200105' is no pair (FIRST:SECOND of scene ids or "
+         "dates, or YYYYMMDD_YYYYMMDD expected))\n"},
+        {{"--include-pairs", "@missing.txt"},
+         "ERROR : invalid value '@missing.txt' for --include-pairs (cannot read 'missing.txt': cannot be opened)\n"},
+        {{"--lists", "csv"},
+         "ERROR : invalid value 'csv' for --lists (lists date12, alos, intf, hyp3, miaplpy, indexes, signed (comma "
+         "separated) or all expected)\n"},
+        {{"--stem", "S1:{date}"},
+         "ERROR : invalid value 'S1:{date}' for --stem (a stem with {id} or {date}, without ':' expected)\n"},
+        {{"--delaunay", "empty.txt"}, "ERROR : 'empty.txt' holds no pairs to design a network from\n"},
         {{"--width", "3"}, "ERROR : unknown option '--width' (Tarvel_network --help lists them)\n"},
         {{"result.txt", "other.txt"}, "ERROR : unexpected argument 'other.txt'\n"},
         {{"inventory.csv"},
@@ -201,6 +224,77 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
     const auto version = run({"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("Tarvel_network ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The designs on the sample: track 57/A/680 (A 2020-01-05, B 2020-02-20, C 2020-04-06,
+// D 2020-05-22, every pair) and 410/D/2950 (two scenes of one day).
+TEST_F(network_cli, DesignsChooseAndSay) {
+    struct case_ {
+        std::vector<std::string> args;
+        std::string list_57, reason;
+    };
+    const case_ cases[] = {
+        {{"--sequential", "1"}, "20200105,20200220\n20200220,20200406\n20200406,20200522\n", "sequential"},
+        {{"--star", "20200406"}, "20200105,20200406\n20200220,20200406\n20200406,20200522\n", "star"},
+        {{"--star", "ODLA216910680", "--max-bperp", "800"}, "20200105,20200406\n20200220,20200406\n", "star"},
+        // 46 days and 400 m, or 92 days and 500 m: A-B (351.58 m), A-C (419.16 m).
+        {{"--hierarchy", "46:400,9.2e1:500"}, "20200105,20200220\n20200105,20200406\n", "hierarchy"},
+        // A-B and A-C left out by list: B-C and what joins D.
+        {{"--sequential", "1", "--exclude-pairs", "20200105_20200220,ODLA216910680:20200105", "--connect"},
+         "20200105,20200522\n20200220,20200406\n20200406,20200522\n", ""},
+        {{"--max-days", "1e3", "--exclude-scenes", "20200105,20200220"}, "20200406,20200522\n", "limits"},
+        {{"--max-days", "0", "--include-pairs", "@pairs.txt"}, "20200105,20200522\n", "list"},
+    };
+    write_file(dir / "pairs.txt", "# the pairs always taken\n20200105_20200522 138 1207.85\n");
+    for (const case_& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", "net"});
+        SCOPED_TRACE(args.front() + " " + args[1]);
+        fs::remove_all(dir / "net");
+        const auto r = run(args);
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(slurp(dir / "net/track_57_A_680_network.txt"), c.list_57);
+        if (c.reason.empty()) continue;
+        for (const auto& line : lines_of(slurp(dir / "net/network.csv"))) {
+            if (line.find(",57,") == std::string::npos || line.rfind("No,", 0) == 0) continue;
+            EXPECT_NE(line.find("," + c.reason + ","), std::string::npos) << line;
+        }
+    }
+    // Delaunay and the spanning tree join all four scenes of track 57.
+    for (const char* design : {"--delaunay", "--spanning-tree"}) {
+        fs::remove_all(dir / "net");
+        const auto r = run({design, "--out", "net"});
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find("track track_57_A_680 : "), std::string::npos);
+        EXPECT_NE(r.out.find(", 1 components\n"), std::string::npos) << r.out;
+    }
+}
+
+// A track whose table cannot join two groups of scenes: the chosen pair of the group
+// without the reference has no place on the baseline axis; the plot says so.
+TEST_F(network_cli, PlotSaysWhichChosenPairsAreNotDrawn) {
+    using tabletext::pair_spec;
+    std::string table = tabletext::k_header;
+    table += tabletext::row(pair_spec{1, "B", "2020-02-20", "A", "2020-01-05", 100.0});
+    table += tabletext::row(pair_spec{2, "D", "2020-05-22", "C", "2020-04-06", -50.0});
+    table += tabletext::row(pair_spec{3, "E", "2020-07-07", "D", "2020-05-22", 20.0});
+    write_file(dir / "split.txt", table);
+    const auto r = run({"--out", "net", "split.txt"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const auto doc = testsvg::parse(slurp(dir / "net/track_57_A_680_network.svg"));
+    ASSERT_TRUE(doc.well_formed) << doc.error;
+    EXPECT_EQ(doc.with_class("line", "selected").size(), 1u);
+    const auto said = doc.with_class("text", "not-drawn");
+    ASSERT_EQ(said.size(), 2u);
+    const std::string svg = slurp(dir / "net/track_57_A_680_network.svg");
+    EXPECT_NE(svg.find("Chosen pairs not drawn: 2 (in the lists)"), std::string::npos);
+    // Every chosen pair is in the list.
+    EXPECT_EQ(slurp(dir / "net/track_57_A_680_network.txt"),
+              "20200105,20200220\n20200406,20200522\n20200522,20200707\n");
 }
 
 }  // namespace

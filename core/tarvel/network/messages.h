@@ -15,4 +15,22 @@ inline constexpr char expect_coherence[] = "a number from 0 to 1 expected";
 inline constexpr char expect_count[] = "a whole number of at least 1 expected";
 inline constexpr char expect_tolerance[] = "a number of days from 0 to 182 expected";
 inline constexpr char season_expected[] = "a window MMDD-MMDD is expected (months 01 to 12, days 01 to 31)";
+inline constexpr char expect_limit_steps[] =
+    "limits DAYS:METRES[,DAYS:METRES...] of numbers of at least 0 expected (at most 64)";
+inline constexpr char expect_pair[] =
+    "'%s' is no pair (FIRST:SECOND of scene ids or dates, or YYYYMMDD_YYYYMMDD expected)";
+inline constexpr char unknown_reference[] = "ERROR : no track of '%s' holds the reference scene or date '%s'\n";
+inline constexpr char expect_lists[] =
+    "lists date12, alos, intf, hyp3, miaplpy, indexes, signed (comma separated) or all expected";
+inline constexpr char expect_stem[] = "a stem with {id} or {date}, without ':' expected";
+inline constexpr char list_one_date[] = "%zu pairs of scenes of one date left out (no date pair)";
+inline constexpr char signed_convention[] =
+    "Bperp_m: perpendicular baseline of the secondary (later) scene relative to the reference (earlier) "
+    "scene, as the result table signs a row with the secondary as master (the negative of a row with the "
+    "reference as master); Btemp_days: secondary date minus reference date";
+inline constexpr char refused_jobs[] =
+    "WARNING : track %s : %zu chosen pairs left out of the job requests: scene '%s' is no Sentinel-1 IW SLC "
+    "granule, which the processing service takes\n";
+inline constexpr char nothing_to_design[] = "ERROR : '%s' holds no pairs to design a network from\n";
+inline constexpr char no_reference[] = "WARNING : track %s : no scene is the reference '%s' (no star pairs)\n";
 }  // namespace tarvel::network::msg

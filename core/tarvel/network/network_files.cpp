@@ -85,9 +85,23 @@ void remodel(tracks::pair_row& r, const coherence_model& model) {
                   temporal_coherence(static_cast<double>(d.btemp_days), model);
 }
 
+void check_request(const tracks::table_index& index, const network_request& request) {
+    const network_design& d = request.cond.design;
+    if (!d.any()) return;
+    if (index.rows == 0) fail(msg::nothing_to_design, index.path.c_str());
+    if (!d.star) return;
+    for (const tracks::track_entry& entry : index.tracks)
+        for (const tracks::pair_row& r : tracks::load_track(index, entry))
+            if (r.master.id == *d.star || r.slave.id == *d.star || yyyymmdd(r.master_time) == *d.star ||
+                yyyymmdd(r.slave_time) == *d.star)
+                return;
+    fail(msg::unknown_reference, index.path.c_str(), d.star->c_str());
+}
+
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
                    message_sink& out, const track_drawer& draw, output_set& outputs) {
     network_tables tables(dir, index.detail_path.has_value(), outputs);
+    bool star_found = false;
     for (const tracks::track_entry& entry : index.tracks) {
         std::vector<tracks::pair_row> rows = tracks::load_track(index, entry);
         if (request.model)
@@ -102,6 +116,7 @@ void write_network(const tracks::table_index& index, const network_request& requ
             }
         const tracks::track_model t = tracks::model_of(index, entry, rows);
         track_network net = choose_track(t, request.cond, out);
+        star_found = star_found || net.star_found;
         apply_edits(t, request.edits, net);
 
         // The chosen pairs' rows, in table order; the date list.
@@ -131,8 +146,16 @@ void write_network(const tracks::table_index& index, const network_request& requ
         for (const std::string& d : dates) list += d + "\n";
         const std::string list_path = (dir / (t.name + "_network.txt")).string();
         tracks::write_output(outputs, list_path, list);
+        if (!request.lists.lists.empty()) {
+            const track_lists lists = make_pair_lists(t, net, request.lists);
+            for (const list_file& f : lists.files) tracks::write_output(outputs, (dir / f.name).string(), f.text);
+            if (lists.refused > 0) say(out, msg::refused_jobs, t.name.c_str(), lists.refused, lists.refused_scene.c_str());
+        }
         if (draw) draw(t, net);
     }
+    // (check_request refuses a star's reference that no track holds, before anything.)
+    if (request.cond.design.star && !star_found)
+        fail(msg::unknown_reference, index.path.c_str(), request.cond.design.star->c_str());
     tables.commit(out, outputs);
 }
 

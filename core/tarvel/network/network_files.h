@@ -12,6 +12,7 @@
 #include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
 #include "tarvel/network/pair_edits.h"
+#include "tarvel/network/pair_lists.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/output_set.h"
 #include "tarvel/tracks/table_index.h"
@@ -27,6 +28,8 @@ struct network_request {
     std::optional<coherence_model> model;
     // Pairs added or removed by hand, applied after the conditions (the page explorer's).
     pair_edits edits;
+    // The pair lists of processing tools written per track (none by default).
+    list_request lists;
 };
 
 // Called for each track after its files are written, with the track and its network.
@@ -36,6 +39,11 @@ using track_drawer = std::function<void(const tracks::track_model&, const track_
 // The pair's coherence modelled anew from its figures: the spatial term from Bperp and
 // the critical baseline, the temporal term from Btemp. Rows without figures are left.
 void remodel(tracks::pair_row& row, const coherence_model& model);
+
+// Refuses a request that cannot be met, before anything is said or written: a design
+// over a table without pairs, a star's reference scene or date that no track holds.
+// Throws driver_error.
+void check_request(const tracks::table_index& index, const network_request& request);
 
 // Chooses the network of every track of the table (each track read, chosen and written
 // on its own) and writes the files into `dir`, saying what was chosen and written on

@@ -54,7 +54,8 @@ std::string reason_text(unsigned reasons) {
     std::string text;
     const std::pair<unsigned, const char*> names[] = {
         {within_limits, "limits"}, {nearest_date, "nearest"}, {yearly_bridge, "bridge"}, {joining, "joining"},
-        {by_hand, "hand"}};
+        {by_hand, "hand"}, {sequential_design, "sequential"}, {star_design, "star"}, {delaunay_design, "delaunay"},
+        {tree_design, "tree"}, {hierarchy_design, "hierarchy"}, {listed, "list"}};
     for (const auto& [bit, name] : names)
         if ((reasons & bit) != 0) (text += text.empty() ? "" : ";") += name;
     return text;
@@ -109,10 +110,29 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
     track_network net;
     net.reasons.assign(n_pairs, 0);
 
+    // Scenes and pairs left out by name.
+    std::vector<bool> usable(n_scenes, true), available(n_pairs, true);
+    if (!c.choices.empty()) {
+        net.left_out.assign(n_scenes, false);
+        for (std::size_t s = 0; s < n_scenes; ++s) {
+            const auto named = [&t, s](const std::string& name) { return names_scene(name, t.scenes[s]); };
+            if (std::any_of(c.choices.left_out_scenes.begin(), c.choices.left_out_scenes.end(), named)) {
+                usable[s] = false;
+                net.left_out[s] = true;
+            }
+        }
+        for (std::size_t k = 0; k < n_pairs; ++k) {
+            const tracks::track_pair& p = t.pairs[k];
+            available[k] = usable[p.master] && usable[p.slave] &&
+                           !pair_listed(c.choices.left_out_pairs, t.scenes[p.master], t.scenes[p.slave]);
+        }
+    }
+
+    const bool designed = c.design.any();
     std::vector<bool> within(n_pairs);
     for (std::size_t k = 0; k < n_pairs; ++k) {
-        within[k] = meets_thresholds(t, t.pairs[k], c, false);
-        if (within[k] && !c.nearest) net.reasons[k] |= within_limits;
+        within[k] = available[k] && meets_thresholds(t, t.pairs[k], c, false);
+        if (within[k] && !c.nearest && !designed) net.reasons[k] |= within_limits;
     }
 
     if (c.nearest) {
@@ -129,23 +149,42 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
             for (std::size_t i = 0; i < list.size() && i < *c.nearest; ++i) net.reasons[list[i]] |= nearest_date;
         }
     }
+    if (designed) {
+        const network_design& d = c.design;
+        const auto mark = [&net](const std::vector<bool>& taken, reason why) {
+            for (std::size_t k = 0; k < taken.size(); ++k)
+                if (taken[k]) net.reasons[k] |= why;
+        };
+        if (d.sequential) mark(sequential_pairs(t, *d.sequential, within, usable), sequential_design);
+        if (d.star) mark(star_pairs(t, *d.star, within, net.star_found), star_design);
+        if (d.delaunay) mark(delaunay_pairs(t, within, usable), delaunay_design);
+        if (d.spanning_tree) mark(spanning_tree_pairs(t, within, usable), tree_design);
+        if (!d.hierarchy.empty()) mark(hierarchy_pairs(t, d.hierarchy, within), hierarchy_design);
+    }
+
     if (c.bridge_tolerance) {
         for (std::size_t k = 0; k < n_pairs; ++k) {
             const tracks::track_pair& p = t.pairs[k];
-            if (std::fabs(static_cast<double>(p.days) - k_year_days) <= *c.bridge_tolerance &&
+            if (available[k] && std::fabs(static_cast<double>(p.days) - k_year_days) <= *c.bridge_tolerance &&
                 meets_thresholds(t, p, c, true))
                 net.reasons[k] |= yearly_bridge;
         }
     }
 
-    // Components of the chosen network; every scene of the track counts.
+    // Pairs taken by list, over the conditions and designs.
+    if (!c.choices.taken_pairs.empty())
+        for (std::size_t k = 0; k < n_pairs; ++k)
+            if (available[k] && pair_listed(c.choices.taken_pairs, t.scenes[t.pairs[k].master], t.scenes[t.pairs[k].slave]))
+                net.reasons[k] |= listed;
+
+    // Components of the chosen network; every scene of the track counts but those left out.
     disjoint_sets sets(n_scenes);
     for (std::size_t k = 0; k < n_pairs; ++k)
         if (net.reasons[k] != 0) sets.join(t.pairs[k].master, t.pairs[k].slave);
-    const auto count = [&sets, n_scenes] {
+    const auto count = [&sets, &usable, n_scenes] {
         std::size_t roots = 0;
         for (std::size_t s = 0; s < n_scenes; ++s)
-            if (sets.find(s) == s) ++roots;
+            if (usable[s] && sets.find(s) == s) ++roots;
         return roots;
     };
     net.components_before = count();
@@ -155,7 +194,7 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
         // two components is needed, and no fewer pairs can join them.
         std::vector<std::size_t> order;
         for (std::size_t k = 0; k < n_pairs; ++k)
-            if (net.reasons[k] == 0) order.push_back(k);
+            if (net.reasons[k] == 0 && available[k]) order.push_back(k);
         std::sort(order.begin(), order.end(),
                   [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
         for (const std::size_t k : order)
@@ -173,16 +212,21 @@ void number_components(const tracks::track_model& t, track_network& net) {
     disjoint_sets sets(n_scenes);
     for (std::size_t k = 0; k < t.pairs.size(); ++k)
         if (net.reasons[k] != 0) sets.join(t.pairs[k].master, t.pairs[k].slave);
-    // Components numbered by their earliest scene (scenes are in time order).
+    // Components numbered by their earliest scene (scenes are in time order); scenes
+    // left out after all the others.
     net.component.assign(n_scenes, 0);
     std::vector<std::size_t> number(n_scenes, static_cast<std::size_t>(-1));
     std::size_t next = 0;
+    const auto left_out = [&net](std::size_t s) { return !net.left_out.empty() && net.left_out[s]; };
     for (std::size_t s = 0; s < n_scenes; ++s) {
+        if (left_out(s)) continue;
         const std::size_t root = sets.find(s);
         if (number[root] == static_cast<std::size_t>(-1)) number[root] = next++;
         net.component[s] = number[root];
     }
     net.components = next;
+    for (std::size_t s = 0; s < n_scenes; ++s)
+        if (left_out(s)) net.component[s] = next++;
     net.chosen = 0;
     for (const unsigned r : net.reasons)
         if (r != 0) ++net.chosen;
@@ -196,6 +240,7 @@ track_network choose_track(const tracks::track_model& t, const conditions& c, me
     else
         say(out, msg::track_chosen, t.name.c_str(), net.chosen, t.pairs.size(), net.components);
     if (c.connect && net.components > 1) say(out, msg::not_joined, t.name.c_str(), net.components);
+    if (c.design.star && !net.star_found) say(out, msg::no_reference, t.name.c_str(), c.design.star->c_str());
     return net;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tarvel/network/designs.h"
 #include "tarvel/run/report.h"
 #include "tarvel/time/seasons.h"
 #include "tarvel/tracks/track_model.h"
@@ -34,6 +35,12 @@ struct conditions {
     std::optional<std::size_t> nearest;
     std::optional<double> bridge_tolerance;
     bool connect = false;                 // add the fewest pairs joining the components
+    // Network designs: with any of them, a pair within the thresholds is chosen when a
+    // design (or `nearest`) takes it, no longer for being within them ("limits").
+    network_design design;
+    // Scenes and pairs left out of everything (designs, bridges, joining), pairs always
+    // taken (over the conditions and designs; "list").
+    pair_choices choices;
 
     bool needs_figures() const { return max_ratio.has_value() || min_coherence.has_value(); }
 };
@@ -48,9 +55,14 @@ const char* condition_problem(condition which, double value);
 
 // Why a pair was chosen (bits). `by_hand`: added by hand (the page explorer), over the
 // conditions.
-enum reason : unsigned { within_limits = 1, nearest_date = 2, yearly_bridge = 4, joining = 8, by_hand = 16 };
+enum reason : unsigned {
+    within_limits = 1, nearest_date = 2, yearly_bridge = 4, joining = 8, by_hand = 16,
+    sequential_design = 32, star_design = 64, delaunay_design = 128, tree_design = 256, hierarchy_design = 512,
+    listed = 1024
+};
 
-// The reason bits as text: "limits", "nearest", "bridge", "joining", "hand", joined by ';'.
+// The reason bits as text: "limits", "nearest", "bridge", "joining", "hand",
+// "sequential", "star", "delaunay", "tree", "hierarchy", "list", joined by ';'.
 std::string reason_text(unsigned reasons);
 
 inline constexpr double k_year_days = 365;
@@ -61,6 +73,8 @@ struct track_network {
     std::size_t components = 0;           // after joining
     std::size_t components_before = 0;    // before joining
     std::size_t chosen = 0, joined = 0;   // pairs chosen (joining ones included), pairs added to join
+    std::vector<bool> left_out;           // per scene: left out (no component counted); empty: none
+    bool star_found = false;              // the track holds the star's reference
 };
 
 // True when the pair meets the thresholds (`as_bridge`: without max_days).
@@ -72,7 +86,8 @@ bool meets_thresholds(const tracks::track_model& track, const tracks::track_pair
 track_network select_network(const tracks::track_model& track, const conditions& c);
 
 // Numbers the components of the network of `net.reasons` (every pair with a reason
-// joins its scenes; every scene of the track counts) by their earliest scene, from 0,
+// joins its scenes; every scene of the track counts, but those of net.left_out,
+// numbered after the others) by their earliest scene, from 0,
 // into net.component and net.components, and counts net.chosen.
 void number_components(const tracks::track_model& track, track_network& net);
 

@@ -248,12 +248,16 @@ void for_each_row(const table_index& index, const std::function<void(const pair_
     if (lines.failed() || count != index.rows) fail(msg::table_changed, index.path.c_str());
 }
 
+void say_table_read(const table_index& index, message_sink& out) {
+    if (index.rows == 0)
+        say(out, msg::empty_table, index.path.c_str());
+    else
+        say(out, msg::read_pairs, index.rows, index.path.c_str());
+}
+
 table_index open_table(const std::string& path, const std::optional<std::string>& detail_path, message_sink& out) {
     table_index index = index_table(path, detail_path);
-    if (index.rows == 0)
-        say(out, msg::empty_table, path.c_str());
-    else
-        say(out, msg::read_pairs, index.rows, path.c_str());
+    say_table_read(index, out);
     return index;
 }
 

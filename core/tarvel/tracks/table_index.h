@@ -45,7 +45,10 @@ struct table_index {
 // and one matching row per result row. Throws driver_error.
 table_index index_table(const std::string& path, const std::optional<std::string>& detail_path);
 
-// index_table, then the count of pairs read said on `out` as the programs say it.
+// The count of pairs read (or that the table is empty) said on `out` as the programs say it.
+void say_table_read(const table_index& index, message_sink& out);
+
+// index_table, then say_table_read.
 table_index open_table(const std::string& path, const std::optional<std::string>& detail_path, message_sink& out);
 
 // The rows of one track, in table order, with their figures when the index has a
