@@ -379,6 +379,20 @@ TEST(ArchiveSearchPages, FailuresEndTheSearch) {
     }
 }
 
+#else  // !TARVEL_HTTP
+
+// A core built without libcurl builds the query and refuses to fetch, with one line.
+TEST(ArchiveSearchPages, RefusedWithoutHttp) {
+    EXPECT_FALSE(tarvel::archive::search_available());
+    try {
+        (void)fetch_search_pages(search_url("http://127.0.0.1:9", alos2_stack()), search_settings{});
+        ADD_FAILURE() << "fetched";
+    } catch (const import_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "ERROR : this Tarvel_import was built without HTTP (libcurl): --search is not available\n");
+    }
+}
+
 #endif  // TARVEL_HTTP
 
 }  // namespace
