@@ -82,6 +82,10 @@ std::vector<double> numbers_value(const std::string& option, const std::string& 
     return v;
 }
 
+// The longest catalogue name of a search (with ".pages" and a page's name it stays within
+// the file systems' 255 bytes a name).
+constexpr std::size_t k_max_name_length = 200;
+
 // The options that take a value.
 constexpr std::string_view k_value_options[] = {
     "--out", "--table", "--search", "--path", "--frame", "--direction", "--beam-mode", "--polarisation",
@@ -256,7 +260,7 @@ int search_main(const options& o) {
     conditions.from = *mission;
     const std::string url = archive::search_url(archive::search_base_url(o.search_url), conditions);
     const std::string name = o.name.empty() ? archive::search_name(conditions) : o.name;
-    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || name.size() > 200)
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || name.size() > k_max_name_length)
         fail(1, msg::bad_condition, "--name", name.c_str(), "a file name");
     if (!archive::search_available()) fail(1, msg::search_unavailable);
 

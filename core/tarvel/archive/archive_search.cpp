@@ -40,6 +40,8 @@ constexpr long k_max_frame = 9999;
 constexpr std::string_view k_alos2_modes[] = {"SM1", "SM2", "SM3", "SPT", "WD1", "WD2"};
 // The first characters of a page shown in a refusal.
 constexpr std::size_t k_shown_body = 160;
+// The longest value of one condition (a collection name, a beam mode, a polarisation).
+constexpr std::size_t k_max_value_length = 80;
 
 std::string upper(std::string s) {
     for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -48,7 +50,7 @@ std::string upper(std::string s) {
 
 // A value CMR takes inside one attribute[] term: letters, digits and - _ . +.
 bool plain_value(const std::string& s) {
-    if (s.empty() || s.size() > 80) return false;
+    if (s.empty() || s.size() > k_max_value_length) return false;
     return std::all_of(s.begin(), s.end(), [](char ch) {
         return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == '.' || ch == '+';
     });
