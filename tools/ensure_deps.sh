@@ -6,7 +6,7 @@
 #
 # Always: the compiler and CMake; GoogleTest (the tests), GeographicLib (the independent
 # geodesy reference of the tests), expat, zlib and rsvg-convert (the plot tests read and
-# render the SVG), simdjson (the importer) and nlohmann-json (the importer tests' independent
+# render the SVG), simdjson (the importer), libcurl (the importer's archive search) and nlohmann-json (the importer tests' independent
 # JSON reader), and the distribution's Python 3 with NumPy,
 # pybind11, pytest, setuptools, venv and its headers (the Python module and its tests),
 # and SciPy (the reference Delaunay triangulation of the network designs' tests).
@@ -37,7 +37,7 @@ command -v cmake >/dev/null 2>&1 || want+=(cmake)
 command -v g++ >/dev/null 2>&1 || want+=(g++)
 command -v make >/dev/null 2>&1 || want+=(make)
 for pkg in libgtest-dev libgeographiclib-dev libexpat1-dev zlib1g-dev librsvg2-bin \
-           libsimdjson-dev nlohmann-json3-dev \
+           libsimdjson-dev libcurl4-openssl-dev nlohmann-json3-dev \
            python3-dev python3-numpy pybind11-dev python3-pybind11 python3-pytest \
            python3-setuptools python3-venv python3-scipy; do
   need "$pkg"

@@ -38,7 +38,7 @@ from . import _tarvel
 
 __all__ = ["Baselines", "EngineError", "GEOMETRIES", "CLASSES", "SEARCH_FIELDS", "SEARCH_DTYPE", "CATALOGUE_FIELDS",
            "TarvelError", "TarvelWarning", "baselines", "read_catalogue", "read_result_table", "search",
-           "select_network", "import_umm_g", "Imported", "IMPORT_FIELDS",
+           "select_network", "import_umm_g", "search_archive", "Imported", "IMPORT_FIELDS",
            "__version__"]
 
 #: The version of Tarvel the module was built from.
@@ -648,6 +648,81 @@ def import_umm_g(paths: Union[str, os.PathLike, Sequence[Union[str, os.PathLike]
     names = [_path(p, "paths") for p in paths]
     table_path = "" if mode_table is None else _path(mode_table, "mode_table")
     answer = _call(_tarvel.import_umm_g, names, table_path)
+    return _imported(answer)
+
+
+def _imported(answer: dict) -> Imported:
     columns = {name: answer[name] for name in IMPORT_FIELDS}
     columns["time"] = np.array(answer["time"], dtype="datetime64[ms]")
     return Imported(_structured(columns, IMPORT_FIELDS, floats={"lat", "lon"}, ints=set()), answer["mode_table"])
+
+
+def search_archive(mission: str, *, path: Optional[int] = None, frame: Optional[int] = None,
+                   direction: Optional[str] = None, beam_mode: Optional[str] = None,
+                   polarisation: Optional[str] = None, start: Optional[str] = None, end: Optional[str] = None,
+                   point: Optional[Sequence[float]] = None, bbox: Optional[Sequence[float]] = None,
+                   collections: Optional[Sequence[str]] = None,
+                   mode_table: Optional[Union[str, os.PathLike]] = "./lib/ondrel_table.dat",
+                   search_url: Optional[str] = None, timeout: int = 60,
+                   pages_dir: Optional[Union[str, os.PathLike]] = None) -> Imported:
+    """Scenes of one stack or area from the archive's open granule search (NASA's CMR,
+    no account needed), asked and imported as ``Tarvel_import --search`` does, in
+    process: the same conditions, paging, retries and refusals, and the same answer as
+    ``import_umm_g`` gives for the pages the search received.
+
+    ``mission`` is ``"ALOS-2"`` or ``"Sentinel-1"``; the conditions are those of
+    ``Tarvel_import --search`` (``path``, ``frame``, ``direction`` ``"A"`` or ``"D"``,
+    ``beam_mode``, ``polarisation``, ``start`` and ``end`` as ``YYYY-MM-DD`` or
+    ``YYYY-MM-DDThh:mm:ssZ``, ``point`` ``(lon, lat)`` or ``bbox`` ``(west, south,
+    east, north)``, ``collections`` short names instead of the mission's).
+    ``search_url`` is the service's base address (default ``TARVEL_CMR_URL``, else
+    ``https://cmr.earthdata.nasa.gov/search``); ``timeout`` the longest wait for one
+    answer, in seconds. Nothing is written but, when ``pages_dir`` is given, every page
+    received (``page_0001.json``, ...) and the query (``query.txt``) there, as
+    ``Tarvel_import`` keeps them.
+
+    Raises
+    ------
+    TarvelError
+        A condition that is not sound, a search that failed (no answer in time, an HTTP
+        error, a page cut short or not JSON) or no row written: the importer's message.
+    """
+    if not hasattr(_tarvel, "search_umm_g"):
+        raise TarvelError("ERROR : the module was built without the archive importer (simdjson)\n", 1)
+    def whole(value: Any, name: str, low: int, high: int) -> Optional[int]:
+        if value is None:
+            return None
+        if isinstance(value, bool) or not isinstance(value, (int, np.integer)):
+            raise TypeError(f"{name} must be an int, not {type(value).__name__}")
+        if not low <= int(value) <= high:
+            raise ValueError(f"{name} must be {low} to {high}")
+        return int(value)
+
+    def texts(value: Any, name: str) -> str:
+        if value is None:
+            return ""
+        if not isinstance(value, str) or "\0" in value:
+            raise TypeError(f"{name} must be a str without NUL (or None)")
+        return value
+
+    url = _tarvel.archive_search_url(
+        texts(search_url, "search_url"), texts(mission, "mission"),
+        [texts(c, "collections") for c in (collections or [])], whole(path, "path", 0, 999),
+        whole(frame, "frame", 0, 9999), texts(direction, "direction"), texts(beam_mode, "beam_mode"),
+        texts(polarisation, "polarisation"), texts(start, "start"), texts(end, "end"),
+        [float(x) for x in point] if point is not None else [], [float(x) for x in bbox] if bbox is not None else [])
+    table_path = "" if mode_table is None else _path(mode_table, "mode_table")
+    if pages_dir is not None:
+        pages_dir = _path(pages_dir, "pages_dir")
+    # The pages are named in messages as Tarvel_import names them: by their files.
+    answer = _call(_tarvel.search_umm_g, url, whole(timeout, "timeout", 1, 3600), table_path,
+                   [os.path.join(pages_dir, f"page_{i:04d}.json") if pages_dir is not None else f"page {i}"
+                    for i in range(1, 1001)])
+    if pages_dir is not None:
+        os.makedirs(pages_dir, exist_ok=True)
+        for i, page in enumerate(answer["pages"], 1):
+            with open(os.path.join(pages_dir, f"page_{i:04d}.json"), "wb") as f:
+                f.write(page)
+        with open(os.path.join(pages_dir, "query.txt"), "w") as f:
+            f.write(url + "\n")
+    return _imported(answer)

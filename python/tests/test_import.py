@@ -95,3 +95,60 @@ def test_mode_table_not_there_yet(source_dir, tmp_path):
     assert not (tmp_path / "ondrel_table.dat").exists()
     with pytest.raises(tarvel.TarvelError, match=r"^ERROR : cannot open file '.*/none/t.dat' : No such file"):
         tarvel.import_umm_g(inputs, mode_table=tmp_path / "none" / "t.dat")
+
+
+# ---- tarvel.search_archive against a stand-in for the archive's search on the loopback
+# address, which replays the bundled records (no test reaches any other address). ----
+
+@pytest.fixture
+def replay(source_dir):
+    import sys
+    sys.path.insert(0, str(source_dir / "tests" / "support"))
+    try:
+        import cmr_replay
+    finally:
+        sys.path.pop(0)
+    server = cmr_replay.start(sorted(str(p) for p in (source_dir / "examples" / "umm-g").glob("*.json")))
+    yield server
+    server.shutdown()
+
+
+@pytest.mark.skipif(not hasattr(tarvel._tarvel, "search_umm_g"), reason="built without the archive importer")
+def test_search_archive_gives_what_import_umm_g_gives_for_the_records(replay, source_dir, tmp_path):
+    table = source_dir / "data" / "ondrel_table.dat"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        got = tarvel.search_archive("ALOS-2", path=161, frame=3150, direction="D", polarisation="HH+HV",
+                                    mode_table=table, search_url=replay.base_url, pages_dir=tmp_path / "pages")
+    want = tarvel.import_umm_g(source_dir / "examples" / "umm-g" / "alos2_p161_f3150.json", mode_table=table)
+    assert got.mode_table == want.mode_table
+    assert got.scenes.dtype == want.scenes.dtype
+    for name in tarvel.IMPORT_FIELDS:
+        assert np.array_equal(got.scenes[name], want.scenes[name]), name
+    # The stand-in answers 3 records a page: two pages, both kept, and the query.
+    assert len(replay.requests) == 2
+    assert sorted(p.name for p in (tmp_path / "pages").iterdir()) == ["page_0001.json", "page_0002.json", "query.txt"]
+    query = (tmp_path / "pages" / "query.txt").read_text()
+    assert query == replay.base_url[:-len("/search")] + replay.requests[0] + "\n"
+    assert "attribute%5B%5D=string,POLARIZATION,HH&attribute%5B%5D=string,POLARIZATION,HV" in query
+    pages = [json.loads((tmp_path / "pages" / f"page_000{i}.json").read_text()) for i in (1, 2)]
+    assert [len(p["items"]) for p in pages] == [3, 1]
+
+
+@pytest.mark.skipif(not hasattr(tarvel._tarvel, "search_umm_g"), reason="built without the archive importer")
+def test_search_archive_refusals(replay):
+    cases = [
+        (dict(mission="ERS-2"), "ERROR : unknown mission 'ERS-2' (ALOS-2 or Sentinel-1)\n"),
+        (dict(mission="S1", search_url="ftp://127.0.0.1/search"),
+         "ERROR : search service address 'ftp://127.0.0.1/search' is not an http:// or https:// address\n"),
+        (dict(mission="S1", direction="up", search_url=replay.base_url), "ERROR : --direction 'up' is not A or D\n"),
+        # Nothing matches: the search's one empty page, then no row.
+        (dict(mission="S1", path=1, search_url=replay.base_url), "ERROR : no catalogue row written\n"),
+    ]
+    for kwargs, line in cases:
+        mission = kwargs.pop("mission")
+        with pytest.raises(tarvel.TarvelError) as e:
+            tarvel.search_archive(mission, mode_table=None, **kwargs)
+        assert e.value.message == line, (kwargs, e.value)
+    with pytest.raises(ValueError):
+        tarvel.search_archive("S1", path=1000, search_url=replay.base_url)

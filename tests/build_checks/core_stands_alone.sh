@@ -2,8 +2,8 @@
 # The core library stands alone: nothing under core/ includes a header of a program
 # (driver/, engine/, plot/, network/, importer/, tools/, python/, fuzz/, tests/):
 # every quoted include there names the core ("tarvel/..."). And no CMakeLists.txt
-# links the core to anything but the warnings target and simdjson: the programs link
-# the core, never the other way round.
+# links the core to anything but the warnings target, simdjson and libcurl (the
+# archive search): the programs link the core, never the other way round.
 #
 #   core_stands_alone.sh SOURCE_DIR
 set -uo pipefail
@@ -26,9 +26,10 @@ fi
 # What the core library is linked with, wherever that is said.
 links=$(grep -rn --include=CMakeLists.txt -E 'target_link_libraries\([[:space:]]*tarvel[[:space:]]' "$src" |
         grep -v "^$src/build" |
-        grep -vE 'target_link_libraries\([[:space:]]*tarvel[[:space:]]+PUBLIC[[:space:]]+(project_warnings|simdjson::simdjson)\)')
+        grep -vE 'target_link_libraries\([[:space:]]*tarvel[[:space:]]+PUBLIC[[:space:]]+(project_warnings|simdjson::simdjson)\)' |
+        grep -vE 'target_link_libraries\([[:space:]]*tarvel[[:space:]]+PRIVATE[[:space:]]+CURL::libcurl\)')
 if [ -n "$links" ]; then
-  echo "FAIL: the core is linked with more than project_warnings and simdjson:"
+  echo "FAIL: the core is linked with more than project_warnings, simdjson and libcurl:"
   echo "$links"
   status=1
 fi

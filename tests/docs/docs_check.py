@@ -41,7 +41,9 @@ OPERANDS = {"Tarvel_core": {"master.txt": STATE, "slave.txt": STATE.replace("-32
 # A value for each placeholder of the pages' OPTIONS sections.
 VALUES = {"N": "100", "M": "500", "R": "0.5", "G": "0.5", "T": "30", "DIR": "out", "FILE": "some-file",
           "MMDD-MMDD": "0401-0930", "G0,GINF,TAU": "1,0.2,200", "REF": "20200105", "D:M": "46:400",
-          "LIST": "A:B", "NAMES": "all", "PATTERN": "S1_{date}_ALL_F1"}
+          "LIST": "A:B", "NAMES": "all", "PATTERN": "S1_{date}_ALL_F1",
+          "MISSION": "ALOS-2", "DIRECTION": "D", "MODE": "WD1", "POL": "HH+HV", "TIME": "2014-08-01",
+          "LON,LAT": "-111.46,23.21", "W,S,E,N": "-112,23,-111,24", "NAME": "stack", "SECONDS": "5"}
 # What a program says of an option it knows but whose value it refuses.
 REFUSED_VALUE = re.compile(r"invalid value|needs a value|argument error")
 
@@ -229,6 +231,14 @@ def main():
     args.source, args.build = args.source.resolve(), args.build.resolve()
     args.scratch = args.scratch.resolve()
     args.scratch.mkdir(parents=True, exist_ok=True)
+    # Tarvel_import --search, in the options and the examples, asks a stand-in for the
+    # archive's granule search on the loopback address that replays the bundled records:
+    # no check reaches any other address.
+    sys.path.insert(0, str(args.source / "tests" / "support"))
+    import cmr_replay
+    replay = cmr_replay.start(sorted(str(p) for p in (args.source / "examples" / "umm-g").glob("*.json")))
+    os.environ["TARVEL_CMR_URL"] = replay.base_url
+    VALUES["URL"] = replay.base_url
     check = {"man": check_man, "options": check_options, "examples": check_examples,
              "pictures": check_pictures}[args.check]
     status = check(args)

@@ -7,6 +7,8 @@ namespace tarvel::archive::msg {
 
 inline constexpr char usage[] =
     "Usage : Tarvel_import [--out DIR] [--table FILE] FILE...\n"
+    "        Tarvel_import --search MISSION [CONDITION...] [--name NAME] [--out DIR]\n"
+    "                      [--table FILE] [--search-url URL] [--timeout SECONDS]\n"
     "\n"
     "Reads UMM-G granule records of ALOS-2 and Sentinel-1 scenes (CMR search response\n"
     "pages in the umm_json form, single records, or arrays of them) and writes one scene\n"
@@ -20,6 +22,23 @@ inline constexpr char usage[] =
     "                 missing)\n"
     "  --table FILE   observation mode table (default ./lib/ondrel_table.dat; made when\n"
     "                 missing and its directory exists)\n"
+    "  --search MISSION  ask the archive's open granule search (NASA's CMR) for the\n"
+    "                 records of MISSION (ALOS-2 or Sentinel-1) that meet the conditions,\n"
+    "                 every page of its answer, and import them into DIR/NAME.csv; the\n"
+    "                 pages are kept in DIR/NAME.pages/. Conditions:\n"
+    "    --path N --frame N        path (0-999) and frame (0-9999)\n"
+    "    --direction A|D           ascending or descending\n"
+    "    --beam-mode MODE          beam mode (IW, WBD, ...; for ALOS-2 also SM1..WD2)\n"
+    "    --polarisation POL        polarisation (HH, HH+HV, VV+VH, ...)\n"
+    "    --start TIME --end TIME   time range, YYYY-MM-DD or YYYY-MM-DDThh:mm:ssZ (UTC)\n"
+    "    --point LON,LAT           scenes over a point\n"
+    "    --bbox W,S,E,N            scenes meeting a box (degrees)\n"
+    "    --collection NAME         a collection short name instead of the mission's\n"
+    "  --name NAME    the catalogue's name (default from mission, path and frame:\n"
+    "                 alos2_p161_f3150)\n"
+    "  --search-url URL  the search service (default https://cmr.earthdata.nasa.gov/search,\n"
+    "                 or the environment variable TARVEL_CMR_URL)\n"
+    "  --timeout SECONDS  the longest wait for one answer (default 60)\n"
     "  --help         show this text and end\n"
     "  --version      show the version and end\n"
     "\n"
@@ -39,6 +58,31 @@ inline constexpr char cannot_write_dir[] = "ERROR : cannot write directory '%s' 
 inline constexpr char cannot_write_file[] = "ERROR : cannot write file '%s' : %s\n";
 inline constexpr char table_unreadable[] = "ERROR : cannot open file '%s' : %s\n";
 inline constexpr char nothing_written[] = "ERROR : no catalogue row written\n";
+
+// The archive search (tarvel/archive/archive_search.h) and Tarvel_import --search.
+inline constexpr char search_unavailable[] =
+    "ERROR : this Tarvel_import was built without HTTP (libcurl): --search is not available\n";
+inline constexpr char search_with_files[] = "ERROR : --search takes no input files ('%s')\n";
+inline constexpr char condition_without_search[] = "ERROR : option %s needs --search\n";
+inline constexpr char unknown_mission[] = "ERROR : unknown mission '%s' (ALOS-2 or Sentinel-1)\n";
+inline constexpr char bad_condition[] = "ERROR : %s '%s' is not %s\n";
+inline constexpr char point_and_box[] = "ERROR : give --point or --bbox, not both\n";
+inline constexpr char bad_search_url[] = "ERROR : search service address '%s' is not an http:// or https:// address\n";
+inline constexpr char search_failed[] = "ERROR : search request %s failed : %s\n";
+inline constexpr char search_refused[] = "ERROR : search service answered HTTP %ld to %s : %s\n";
+inline constexpr char search_gave_up[] = "ERROR : search service answered HTTP %ld %d times to %s : giving up\n";
+inline constexpr char search_page_not_json[] = "ERROR : search page %zu is not JSON : %s\n";
+inline constexpr char search_page_not_umm_g[] = "ERROR : search page %zu holds no UMM-G granule records\n";
+inline constexpr char search_page_too_large[] = "ERROR : search page %zu is larger than %zu bytes\n";
+inline constexpr char search_too_many_pages[] = "ERROR : search answer has more than %zu pages : narrow the conditions\n";
+inline constexpr char search_incomplete[] =
+    "ERROR : search answered %ld of %ld records and no CMR-Search-After header to go on\n";
+inline constexpr char search_retry[] = "MESSAGE : search service answered HTTP %ld : asking again in %ld s\n";
+inline constexpr char search_query[] = "MESSAGE : search %s\n";
+inline constexpr char search_done[] = "MESSAGE : search pages %zu, records %ld\n";
+inline constexpr char search_progress[] = "\rsearch : page %zu, records %ld of %ld";
+inline constexpr char search_progress_unknown[] = "\rsearch : page %zu, records %ld";
+inline constexpr char search_pages_written[] = "MESSAGE : search pages kept in %s\n";
 
 inline constexpr char skipped[] = "WARNING : granule %s in %s is skipped : %s\n";
 inline constexpr char no_beam_number[] =
