@@ -22,7 +22,7 @@ using tarvel::format_text;
 namespace {
 
 bool parse_limit(const std::string& text, double& value) {
-    return tarvel::read_field_decimal(tarvel::trim(text), value) && value >= 0;
+    return tarvel::read_option_number(tarvel::trim(text), value) && value >= 0;
 }
 
 // The plots, one per track, each read and drawn on its own.

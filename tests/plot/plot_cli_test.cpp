@@ -48,8 +48,12 @@ TEST_F(plot_cli, ExportGolden) {
 }
 
 TEST_F(plot_cli, DefaultsAndLimits) {
+    // The limits in exponent notation are the same numbers.
+    const auto e = run({"--max-days", "4.6e1", "--max-bperp", "1E3", "--out", "e"});
+    EXPECT_EQ(e.exit_code, 0) << e.out;
     const auto r = run({"--max-days", "46", "--max-bperp", "1000"});
     EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(slurp(dir / "e/track_57_A_680.svg"), slurp(dir / "track_57_A_680.svg"));
     EXPECT_NE(r.out.find("MESSAGE : 8 pairs read from './result.txt'\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("MESSAGE : plot './track_57_A_680.svg' : 4 scenes, 2 of 6 pairs shown\n"),
               std::string::npos) << r.out;
@@ -118,7 +122,8 @@ TEST_F(plot_cli, CommandLineErrorsShowUsage) {
     const case_ cases[] = {
         {{"--max-days"}, "ERROR : option '--max-days' needs a value\n"},
         {{"--max-days", "-5"}, "ERROR : invalid value '-5' for --max-days (a number of at least 0 expected)\n"},
-        {{"--max-bperp", "1e3"}, "ERROR : invalid value '1e3' for --max-bperp (a number of at least 0 expected)\n"},
+        {{"--max-bperp", "-1e3"}, "ERROR : invalid value '-1e3' for --max-bperp (a number of at least 0 expected)\n"},
+        {{"--max-bperp", "1e999"}, "ERROR : invalid value '1e999' for --max-bperp (a number of at least 0 expected)\n"},
         {{"--max-bperp", "nan"}, "ERROR : invalid value 'nan' for --max-bperp (a number of at least 0 expected)\n"},
         {{"--out", ""}, "ERROR : option '--out' needs a value\n"},
         {{"--width", "3"}, "ERROR : unknown option '--width'\n"},
