@@ -76,7 +76,7 @@ struct explorer_state {
     std::optional<tracks::table_index> index;         // made for the first export
     std::string text;                  // the last call's answer
     std::vector<double> figures;       // pair figures of the last tx_track
-    std::vector<std::uint8_t> reasons; // per pair of the last tx_choose
+    std::vector<std::uint32_t> reasons; // per pair of the last tx_choose (network::reason bits)
     std::vector<std::int32_t> component;
 };
 
@@ -366,7 +366,7 @@ const char* tx_choose(int track, const char* args, const char* edits) {
     });
 }
 
-const std::uint8_t* tx_reasons() { return state().reasons.data(); }
+const std::uint32_t* tx_reasons() { return state().reasons.data(); }
 const std::int32_t* tx_components() { return state().component.data(); }
 
 // The network of the whole table as Tarvel_network writes it for `args` and `edits`:

@@ -7,11 +7,16 @@
 'use strict';
 (function () {
   // Conditions: the fragment's names are Tarvel_network's option names.
-  const k_valued = ['max-days', 'max-bperp', 'max-ratio', 'min-coherence', 'nearest', 'bridges', 'coherence-model'];
+  const k_valued = ['max-days', 'max-bperp', 'max-ratio', 'min-coherence', 'nearest', 'bridges', 'coherence-model',
+                    'sequential', 'star', 'hierarchy', 'exclude-scenes', 'exclude-pairs', 'include-pairs'];
+  // Options without a value (checkboxes), named in the fragment as name=1.
+  const k_flags = ['connect', 'delaunay', 'spanning-tree'];
   const k_figure_options = ['max-ratio', 'min-coherence', 'coherence-model'];
   // Pair figures per pair, as the module gives them (explorer_api.cpp, pair_figure).
   const F = { master: 0, slave: 1, days: 2, bperp: 3, no: 4, rows: 5, hoa: 6, ratio: 7, coherence: 8, critical: 9 };
-  const R = { limits: 1, nearest: 2, bridge: 4, joining: 8, hand: 16 };
+  // Reasons (bits) as Tarvel_network names them (core/tarvel/network/selection.h).
+  const R = { limits: 1, nearest: 2, bridge: 4, joining: 8, hand: 16, sequential: 32, star: 64, delaunay: 128,
+              tree: 256, hierarchy: 512, list: 1024 };
   // Not-chosen pairs are drawn faint up to this many; beyond, only the chosen ones, and of
   // those the first k_draw_max in table order (the list and the export hold them all).
   const k_faint_max = 5000;
@@ -31,7 +36,7 @@
   let tables = null;        // what tx_open answered
   let track = null;         // what tx_track answered, plus figures
   let net = null;           // the last choice: reasons, component, counts
-  const view = { track: 0, ref: '', values: {}, seasons: '', connect: false, added: new Set(), removed: new Set() };
+  const view = { track: 0, ref: '', values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set() };
   let box = null;           // shown ranges {x0, x1, y0, y1}
   let chosenScene = -1;
 
@@ -83,7 +88,7 @@
       args.push('--' + name, v);
     }
     for (const w of view.seasons.split(',').map((s) => s.trim()).filter((s) => s !== '')) args.push('--season', w);
-    if (view.connect) args.push('--connect');
+    for (const name of k_flags) if (view.flags.has(name)) args.push('--' + name);
     return args;
   }
   function editsOf() {
@@ -107,7 +112,7 @@
       if (name === 'track') trackName = value;
       else if (name === 'ref') view.ref = value;
       else if (name === 'season') seasons.push(value);
-      else if (name === 'connect') view.connect = value !== '0';
+      else if (k_flags.includes(name)) { if (value !== '0') view.flags.add(name); }
       else if (k_valued.includes(name)) view.values[name] = value;
       else if (name === 'add' || name === 'remove') {
         const ids = value.split(',');
@@ -126,7 +131,7 @@
     if (view.ref !== '') parts.push('ref=' + enc(view.ref));
     for (const name of k_valued) if ((view.values[name] || '').trim() !== '') parts.push(name + '=' + enc(view.values[name].trim()));
     for (const w of view.seasons.split(',').map((s) => s.trim()).filter((s) => s !== '')) parts.push('season=' + enc(w));
-    if (view.connect) parts.push('connect=1');
+    for (const name of k_flags) if (view.flags.has(name)) parts.push(name + '=1');
     for (const [name, set] of [['add', view.added], ['remove', view.removed]])
       for (const k of set) parts.push(name + '=' + k.split('\n').map(enc).join(','));
     const h = '#' + parts.join('&');
@@ -165,7 +170,7 @@
     }
     $('problem').textContent = '';
     const r = M._tx_reasons();
-    a.reasons = M.HEAPU8.slice(r, r + track.count);
+    a.reasons = M.HEAPU32.slice(r / 4, r / 4 + track.count);
     const c = M._tx_components() / 4;
     a.component = M.HEAP32.slice(c, c + track.scenes.length);
     if (a.remodelled) {  // the coherence is modelled anew
@@ -327,8 +332,7 @@
   // ---- The pair list and the summary ----
   const fixed = (v, d) => (Number.isNaN(v) ? '' : v.toFixed(d));
   function reasonText(r) {
-    return [['limits', R.limits], ['nearest', R.nearest], ['bridge', R.bridge], ['joining', R.joining], ['hand', R.hand]]
-      .filter(([, b]) => r & b).map(([n]) => n).join(';');
+    return Object.entries(R).filter(([, b]) => r & b).map(([n]) => n).join(';');
   }
   function pairDates(k) {
     const a = track.scenes[track.figures[k * track.nf + F.master]], b = track.scenes[track.figures[k * track.nf + F.slave]];
@@ -537,7 +541,8 @@
     for (const name of k_valued)
       $(name).addEventListener('input', () => { view.values[name] = $(name).value; update(); });
     $('season').addEventListener('input', () => { view.seasons = $('season').value; update(); });
-    $('connect').addEventListener('change', () => { view.connect = $('connect').checked; update(); });
+    for (const name of k_flags)
+      $(name).addEventListener('change', () => { if ($(name).checked) view.flags.add(name); else view.flags.delete(name); update(); });
     let listPending = false;
     $('pair-scroll').addEventListener('scroll', () => {
       if (listPending) return;
@@ -555,7 +560,7 @@
     });
     window.addEventListener('hashchange', () => {
       const before = view.track, ref = view.ref;
-      Object.assign(view, { values: {}, seasons: '', connect: false, added: new Set(), removed: new Set(), ref: '' });
+      Object.assign(view, { values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set(), ref: '' });
       readFragment();
       showControls();
       if (view.track !== before || view.ref !== ref) changeTrack(); else update();
@@ -564,7 +569,7 @@
   function showControls() {
     for (const name of k_valued) $(name).value = view.values[name] || '';
     $('season').value = view.seasons;
-    $('connect').checked = view.connect;
+    for (const name of k_flags) $(name).checked = view.flags.has(name);
     $('track').value = String(view.track);
     for (const el of document.querySelectorAll('[data-figures]')) {
       el.disabled = !tables.figures;

@@ -85,8 +85,8 @@ def fragment(args, track=None, ref=None):
     i = 0
     while i < len(args):
         name = args[i][2:]
-        if name == "connect":
-            parts.append("connect=1")
+        if name in ("connect", "delaunay", "spanning-tree"):
+            parts.append(name + "=1")
             i += 1
         else:
             parts.append(name + "=" + quote(args[i + 1], safe=""))
@@ -147,6 +147,14 @@ CONDITIONS = [
     ("auto", ["--season", "0301-0630", "--season", "1001-1130", "--connect"]),
     ("auto", ["--nearest", "1", "--max-days", "50"]),
     ("syn", ["--max-days", "36", "--bridges", "10", "--min-coherence", "0.3"]),
+    # The network designs, and scenes and pairs left out or always taken.
+    ("101", ["--sequential", "2"]),
+    ("101", ["--star", "20150805", "--max-bperp", "2000"]),
+    ("101", ["--delaunay"]),
+    ("101", ["--spanning-tree"]),
+    ("101", ["--sequential", "1", "--exclude-scenes", "20150615", "--include-pairs", "20150113_20160225"]),
+    ("auto", ["--hierarchy", "120:800,400:300", "--connect"]),
+    ("auto", ["--delaunay", "--spanning-tree", "--max-days", "400"]),
 ]
 
 
@@ -167,6 +175,8 @@ def test_network_is_the_programs(browser, tables, tmp_path):
         shown = browser.js("return window.tarvelView()")
         track_rows = [line for line in csv.splitlines()[1:] if (",%s," % shown["track"]) in line]
         assert len({frozenset(line.split(",")[8:20:11]) for line in track_rows}) == shown["chosen"], args
+        # and the page draws and lists each of them as chosen, whatever chose it.
+        assert len([p for p in shown["pairs"] if p["state"] != "removed"]) == shown["chosen"], args
     assert severe(browser) == []
 
 
