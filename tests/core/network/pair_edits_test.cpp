@@ -10,6 +10,7 @@
 #include "tarvel/network/pair_edits.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/tracks/track_model.h"
+#include "tests/core/network/network_track.h"
 #include "tests/support/table_text.h"
 
 namespace {
@@ -34,17 +35,7 @@ struct chain {
     }
 };
 
-// "master-slave" of each chosen pair's first row -> its reasons.
-std::map<std::string, std::string> chosen(const tarvel::tracks::track_model& t,
-                                          const tarvel::network::track_network& n) {
-    std::map<std::string, std::string> out;
-    for (std::size_t k = 0; k < t.pairs.size(); ++k)
-        if (n.reasons[k] != 0) {
-            const pair_row& r = *t.pairs[k].rows.front();
-            out[r.master.id + "-" + r.slave.id] = tarvel::network::reason_text(n.reasons[k]);
-        }
-    return out;
-}
+using networktest::chosen;
 
 TEST(PairEdits, AddedAndRemovedOverTheConditions) {
     const chain c;

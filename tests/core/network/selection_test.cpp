@@ -13,6 +13,7 @@
 #include "tarvel/io/result_table.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/tracks/track_model.h"
+#include "tests/core/network/network_track.h"
 #include "tests/support/table_text.h"
 
 namespace {
@@ -24,39 +25,10 @@ using tarvel::tracks::pair_row;
 using tarvel::tracks::track_model;
 using tabletext::pair_spec;
 
-struct fixture {
-    std::vector<pair_row> rows;
-    track_model track;
-};
-
-// One track from the pairs (master, its date, slave, its date, Bperp).
-fixture make(const std::vector<pair_spec>& pairs) {
-    std::string text = tabletext::k_header;
-    for (const auto& p : pairs) text += tabletext::row(p);
-    fixture f;
-    for (const tarvel::result_row& r : tarvel::read_result_table(text, "result.txt")) f.rows.push_back({r, {}});
-    auto tracks = tarvel::tracks::build_tracks(f.rows);
-    EXPECT_EQ(tracks.size(), 1u);
-    f.track = std::move(tracks.at(0));
-    return f;
-}
-
-// The chosen pairs as "master-slave" ids of their first row, with their reasons.
-std::map<std::string, std::string> chosen(const track_model& t, const track_network& n) {
-    std::map<std::string, std::string> out;
-    for (std::size_t k = 0; k < t.pairs.size(); ++k)
-        if (n.reasons[k] != 0) {
-            const pair_row& r = *t.pairs[k].rows.front();
-            out[r.master.id + "-" + r.slave.id] = tarvel::network::reason_text(n.reasons[k]);
-        }
-    return out;
-}
-
-std::set<std::string> keys(const std::map<std::string, std::string>& m) {
-    std::set<std::string> k;
-    for (const auto& [key, _] : m) k.insert(key);
-    return k;
-}
+using networktest::chosen;
+using networktest::fixture;
+using networktest::keys;
+using networktest::make;
 
 // Conditions with one or two thresholds set.
 conditions days(double d) { conditions c; c.max_days = d; return c; }
