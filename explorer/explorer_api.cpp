@@ -37,6 +37,7 @@
 #include "tarvel/text/format.h"
 #include "tarvel/text/input_file.h"
 #include "tarvel/text/output_set.h"
+#include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/messages.h"
 #include "tarvel/tracks/pair_export.h"
 #include "tarvel/tracks/table_index.h"
@@ -219,8 +220,6 @@ void attach_details(const std::string& text, std::vector<tracks::pair_row>& rows
     if (next < rows.size()) fail(tracks::msg::detail_ends, k_detail_path, rows[next].line, k_result_path);
 }
 
-std::string date_text(const tarvel::obs_time& t) { return format_text("%04d-%02d-%02d", t.year, t.month, t.day); }
-
 }  // namespace
 
 extern "C" {
@@ -306,7 +305,7 @@ const char* tx_track(int track, const char* reference) {
         for (std::size_t i = 0; i < m.scenes.size(); ++i) {
             const tracks::scene_node& n = m.scenes[i];
             json += format_text("%s{\"id\": %s, \"date\": \"%s\", \"day\": %s, \"placed\": %s, \"bperp\": %s}",
-                                i ? ", " : "", json_string(n.id).c_str(), date_text(n.time).c_str(),
+                                i ? ", " : "", json_string(n.id).c_str(), tarvel::iso_date(n.time).c_str(),
                                 number(tarvel::days_since_epoch(n.time)).c_str(), n.placed ? "true" : "false",
                                 number(n.bperp_m).c_str());
         }
