@@ -177,6 +177,8 @@ void add_binding_umm_g(py::module_& m) {
           py::arg("path"), py::arg("frame"), py::arg("direction"), py::arg("beam_mode"), py::arg("polarisation"),
           py::arg("start"), py::arg("end"), py::arg("point"), py::arg("box"),
           "The archive search's address for the conditions, as Tarvel_import --search makes it.");
+    m.def("search_available", &tarvel::archive::search_available,
+          "True when the module was built with libcurl, which the archive search asks through.");
     m.def("search_umm_g", &search_umm_g, py::arg("url"), py::arg("timeout_s"), py::arg("table_path"),
           py::arg("page_names"), "Every page of the archive search at url, imported as import_umm_g imports files.");
 }

@@ -12,6 +12,9 @@ import pytest
 import tarvel
 
 RECORDS = ["alos2_p161_f3150.json", "s1_p94_f210.json"]
+needs_search = pytest.mark.skipif(
+    not (hasattr(tarvel._tarvel, "search_umm_g") and tarvel._tarvel.search_available()),
+    reason="built without the archive search (simdjson and libcurl)")
 
 
 def run_import(program, tmp_path, inputs):
@@ -113,7 +116,7 @@ def replay(source_dir):
     server.shutdown()
 
 
-@pytest.mark.skipif(not hasattr(tarvel._tarvel, "search_umm_g"), reason="built without the archive importer")
+@needs_search
 def test_search_archive_gives_what_import_umm_g_gives_for_the_records(replay, source_dir, tmp_path):
     table = source_dir / "data" / "ondrel_table.dat"
     with warnings.catch_warnings():
@@ -135,7 +138,7 @@ def test_search_archive_gives_what_import_umm_g_gives_for_the_records(replay, so
     assert [len(p["items"]) for p in pages] == [3, 1]
 
 
-@pytest.mark.skipif(not hasattr(tarvel._tarvel, "search_umm_g"), reason="built without the archive importer")
+@needs_search
 def test_search_archive_refusals(replay):
     cases = [
         (dict(mission="ERS-2"), "ERROR : unknown mission 'ERS-2' (ALOS-2 or Sentinel-1)\n"),
@@ -152,3 +155,45 @@ def test_search_archive_refusals(replay):
         assert e.value.message == line, (kwargs, e.value)
     with pytest.raises(ValueError):
         tarvel.search_archive("S1", path=1000, search_url=replay.base_url)
+
+
+@needs_search
+def test_search_progress_on_a_terminal_only(import_program, replay, tmp_path):
+    """Tarvel_import --search tells its progress on the error stream when that is a
+    terminal (one line rewritten: pages, records of the hits), and nothing when not."""
+    import os
+    import pty
+
+    args = [str(import_program), "--search", "ALOS-2", "--path", "161", "--frame", "3150", "--direction", "D",
+            "--search-url", replay.base_url]
+
+    def where(name):
+        return ["--out", str(tmp_path / name), "--table", str(tmp_path / f"{name}_table.dat")]
+
+    piped = subprocess.run(args + where("piped"), capture_output=True, text=True, timeout=120)
+    assert piped.returncode == 0, piped.stdout + piped.stderr
+    assert piped.stderr == ""
+
+    leader, follower = pty.openpty()
+    try:
+        on_terminal = subprocess.run(args + where("terminal"), stdout=subprocess.PIPE,
+                                     stderr=follower, timeout=120)
+        os.close(follower)
+        follower = -1
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:  # the terminal's other end is closed: all read
+                break
+            if not chunk:
+                break
+            seen += chunk
+    finally:
+        if follower >= 0:
+            os.close(follower)
+        os.close(leader)
+    assert on_terminal.returncode == 0
+    # The stand-in answers 3 records a page of the 4; the terminal turns "\n" into "\r\n".
+    assert seen.decode() == "\rsearch : page 1, records 3 of 4\rsearch : page 2, records 4 of 4\r\n"
+    assert on_terminal.stdout.decode() == piped.stdout.replace("piped", "terminal")

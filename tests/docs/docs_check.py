@@ -204,19 +204,27 @@ def check_examples(args):
 
 
 def check_pictures(args):
-    out = args.scratch / "pictures"
-    if out.exists():
-        shutil.rmtree(out)
-    r = subprocess.run(["bash", str(args.source / "tools" / "make_doc_pictures.sh"), str(args.build), str(out)],
-                       capture_output=True, text=True, env=env_without_preload(), timeout=240)
-    if r.returncode != 0:
-        fail(f"tools/make_doc_pictures.sh: status {r.returncode}\n{r.stdout}{r.stderr}")
-        return 0
-    for name in ["sample-plot.svg", "sample-network.svg"]:
-        made = (out / name).read_bytes()
-        committed = (args.source / "docs" / name).read_bytes()
-        if made != committed:
-            fail(f"docs/{name} is not what tools/make_doc_pictures.sh makes: run it and commit the pictures")
+    # Each picture script's pictures, made anew, against the committed ones (every
+    # picture of the script's directory).
+    scripts = [("make_doc_pictures.sh", "docs", ["sample-plot.svg", "sample-network.svg"]),
+               ("make_design_pictures.sh", "docs/designs",
+                sorted(p.name for p in (args.source / "docs" / "designs").glob("*.svg")))]
+    for script, folder, names in scripts:
+        out = args.scratch / "pictures" / script
+        if out.exists():
+            shutil.rmtree(out)
+        r = subprocess.run(["bash", str(args.source / "tools" / script), str(args.build), str(out)],
+                           capture_output=True, text=True, env=env_without_preload(), timeout=240)
+        if r.returncode != 0:
+            fail(f"tools/{script}: status {r.returncode}\n{r.stdout}{r.stderr}")
+            continue
+        made_names = sorted(p.name for p in out.glob("*.svg"))
+        if folder != "docs" and made_names != names:
+            fail(f"tools/{script} makes {made_names}, {folder} holds {names}")
+        for name in names:
+            made = out / name
+            if not made.exists() or made.read_bytes() != (args.source / folder / name).read_bytes():
+                fail(f"{folder}/{name} is not what tools/{script} makes: run it and commit the pictures")
     return 0
 
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -276,6 +277,16 @@ std::optional<long> whole_number(std::string_view v) {
     return std::strtol(std::string(v).c_str(), nullptr, 10);
 }
 
+// Retry-After: seconds, or an HTTP date (the seconds until it, 0 when past); neither:
+// absent.
+std::optional<long> retry_after(std::string_view v) {
+    if (const auto seconds = whole_number(v)) return seconds;
+    if (v.empty() || v.size() > 64) return std::nullopt;
+    const time_t when = curl_getdate(std::string(v).c_str(), nullptr);
+    if (when == -1) return std::nullopt;
+    return std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
     auto* a = static_cast<http_answer*>(user);
     const std::size_t bytes = size * n;
@@ -301,7 +312,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t n, void* user) {
     } else if (header_is(line, "CMR-Hits")) {
         a->hits = whole_number(header_value(line, 8));
     } else if (header_is(line, "Retry-After")) {
-        a->retry_after_s = whole_number(header_value(line, 11));
+        a->retry_after_s = retry_after(header_value(line, 11));
     }
     return bytes;
 }

@@ -54,6 +54,11 @@ std::pair<std::size_t, std::size_t> ordered(const tracks::track_pair& p) { retur
 
 }  // namespace
 
+scene_pair make_scene_pair(std::string a, std::string b) {
+    if (b < a) std::swap(a, b);
+    return {std::move(a), std::move(b)};
+}
+
 std::string parse_limit_steps(std::string_view text, std::vector<limit_step>& steps) {
     steps.clear();
     for (const std::string_view item : split_trimmed(text)) {
@@ -73,7 +78,7 @@ std::string parse_scene_list(std::string_view text, std::set<std::string>& scene
     return {};
 }
 
-std::string parse_pair_list(std::string_view text, std::set<named_pair>& pairs) {
+std::string parse_pair_list(std::string_view text, std::set<scene_pair>& pairs) {
     for (const std::string& item : list_items(text, true)) {
         std::string a, b;
         if (const std::size_t colon = item.find(':'); colon != std::string::npos) {
@@ -85,20 +90,20 @@ std::string parse_pair_list(std::string_view text, std::set<named_pair>& pairs) 
             b = item.substr(9);
         }
         if (a.empty() || b.empty() || a == b) return format_text(msg::expect_pair, item.c_str());
-        pairs.insert(std::minmax(a, b));
+        pairs.insert(make_scene_pair(std::move(a), std::move(b)));
     }
     return {};
 }
 
 std::string scene_date(const tracks::scene_node& s) {
-    return format_text("%04d%02d%02d", s.time.year, s.time.month, s.time.day);
+    return compact_date(s.time);
 }
 
 bool names_scene(const std::string& name, const tracks::scene_node& s) {
     return name == s.id || (is_date8(name) && name == scene_date(s));
 }
 
-bool pair_listed(const std::set<named_pair>& pairs, const tracks::scene_node& a, const tracks::scene_node& b) {
+bool pair_listed(const std::set<scene_pair>& pairs, const tracks::scene_node& a, const tracks::scene_node& b) {
     if (pairs.empty()) return false;
     const std::string a_names[] = {a.id, scene_date(a)}, b_names[] = {b.id, scene_date(b)};
     for (const std::string& x : a_names)

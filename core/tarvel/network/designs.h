@@ -43,14 +43,16 @@ struct network_design {
     }
 };
 
-// A scene named by its id or its date "YYYYMMDD"; a pair by two such names, in
-// either order (the smaller first here).
-using named_pair = std::pair<std::string, std::string>;
+// A pair of scenes by two names, each a scene id or (in lists) a date "YYYYMMDD",
+// the smaller first: made by make_scene_pair from the names in either order.
+using scene_pair = std::pair<std::string, std::string>;
+
+scene_pair make_scene_pair(std::string a, std::string b);
 
 struct pair_choices {
     std::set<std::string> left_out_scenes;        // their pairs are never taken
-    std::set<named_pair> left_out_pairs;          // never taken
-    std::set<named_pair> taken_pairs;             // always taken (a pair also left out is left out)
+    std::set<scene_pair> left_out_pairs;          // never taken
+    std::set<scene_pair> taken_pairs;             // always taken (a pair also left out is left out)
 
     bool empty() const { return left_out_scenes.empty() && left_out_pairs.empty() && taken_pairs.empty(); }
 };
@@ -64,7 +66,7 @@ std::string parse_scene_list(std::string_view text, std::set<std::string>& scene
 // reads): "FIRST:SECOND" (scene ids or dates), "YYYYMMDD_YYYYMMDD" or, as a line of
 // itself, "YYYYMMDD,YYYYMMDD" (the lists Tarvel_network writes). Empty on success,
 // otherwise what is wrong.
-std::string parse_pair_list(std::string_view text, std::set<named_pair>& pairs);
+std::string parse_pair_list(std::string_view text, std::set<scene_pair>& pairs);
 
 // "YYYYMMDD" of a scene.
 std::string scene_date(const tracks::scene_node& scene);
@@ -73,7 +75,7 @@ std::string scene_date(const tracks::scene_node& scene);
 bool names_scene(const std::string& name, const tracks::scene_node& scene);
 
 // True when the pair is listed in `pairs` (by ids, dates or one of each).
-bool pair_listed(const std::set<named_pair>& pairs, const tracks::scene_node& a, const tracks::scene_node& b);
+bool pair_listed(const std::set<scene_pair>& pairs, const tracks::scene_node& a, const tracks::scene_node& b);
 
 // The scaled plane of a track: time as the scenes' calendar day, the perpendicular
 // baseline as placed against the reference, each divided by its range over the

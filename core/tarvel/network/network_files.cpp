@@ -10,13 +10,12 @@
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
 #include "tarvel/tracks/messages.h"
+#include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/pair_export.h"
 
 namespace tarvel::network {
 
 namespace {
-
-std::string yyyymmdd(const obs_time& t) { return format_text("%04d%02d%02d", t.year, t.month, t.day); }
 
 // The chosen pairs of every track: CSV and JSON streams with the export's columns, the
 // reason and the component.
@@ -92,8 +91,8 @@ void check_request(const tracks::table_index& index, const network_request& requ
     if (!d.star) return;
     for (const tracks::track_entry& entry : index.tracks)
         for (const tracks::pair_row& r : tracks::load_track(index, entry))
-            if (r.master.id == *d.star || r.slave.id == *d.star || yyyymmdd(r.master_time) == *d.star ||
-                yyyymmdd(r.slave_time) == *d.star)
+            if (r.master.id == *d.star || r.slave.id == *d.star || compact_date(r.master_time) == *d.star ||
+                compact_date(r.slave_time) == *d.star)
                 return;
     fail(msg::unknown_reference, index.path.c_str(), d.star->c_str());
 }
@@ -133,7 +132,7 @@ void write_network(const tracks::table_index& index, const network_request& requ
             const obs_time& a = t.scenes[p.master].time;
             const obs_time& b = t.scenes[p.slave].time;
             const bool a_first = earlier(a, b);
-            dates.insert(yyyymmdd(a_first ? a : b) + "," + yyyymmdd(a_first ? b : a));
+            dates.insert(compact_date(a_first ? a : b) + "," + compact_date(a_first ? b : a));
         }
         std::vector<std::size_t> order(chosen_rows.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -5,11 +5,6 @@
 
 namespace tarvel::network {
 
-scene_pair make_scene_pair(std::string a, std::string b) {
-    if (b < a) std::swap(a, b);
-    return {std::move(a), std::move(b)};
-}
-
 void apply_edits(const tracks::track_model& t, const pair_edits& edits, track_network& net) {
     if (edits.empty()) return;
     std::map<std::string_view, std::size_t> scene_of;

@@ -9,15 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "tarvel/network/designs.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/tracks/track_model.h"
 
 namespace tarvel::network {
-
-// Two scene ids, the smaller first.
-using scene_pair = std::pair<std::string, std::string>;
-
-scene_pair make_scene_pair(std::string a, std::string b);
 
 struct pair_edits {
     std::set<scene_pair> added, removed;  // a pair in both is removed

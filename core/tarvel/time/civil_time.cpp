@@ -155,6 +155,12 @@ std::string iso_date(const obs_time& t) {
     return std::string(b, static_cast<std::size_t>(n));
 }
 
+std::string compact_date(const obs_time& t) {
+    char b[48];
+    const int n = std::snprintf(b, sizeof b, "%04d%02d%02d", t.year, t.month, t.day);
+    return std::string(b, static_cast<std::size_t>(n));
+}
+
 // ---- UTC times of the archive records -----------------------------------------------
 
 std::optional<utc_time> parse_iso_time(std::string_view text) {

@@ -58,9 +58,10 @@ double days_since_epoch(const obs_time& t);
 // Orders by time, earliest first.
 bool earlier(const obs_time& a, const obs_time& b);
 
-// "YYYY-MM-DDThh:mm:ss.fff" and "YYYY-MM-DD".
+// "YYYY-MM-DDThh:mm:ss.fff", "YYYY-MM-DD" and "YYYYMMDD".
 std::string iso_8601(const obs_time& t);
 std::string iso_date(const obs_time& t);
+std::string compact_date(const obs_time& t);
 
 // ---- UTC times of the archive records -----------------------------------------------
 

@@ -6,8 +6,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,25 +303,52 @@ TEST(ArchiveSearchPages, WithoutHitsAnEmptyPageEndsTheAnswer) {
     expect_requests(server, url, {"", "[1]", "[2]"});
 }
 
+// An HTTP date `seconds_from_now` ahead (IMF-fixdate, as servers write Retry-After).
+std::string http_date(long seconds_from_now) {
+    const std::time_t when = std::time(nullptr) + seconds_from_now;
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
+}
+
 TEST(ArchiveSearchPages, TooManyRequestsHonoursRetryAfter) {
+    // The wait said and waited, against the forms of Retry-After: seconds, an HTTP date
+    // (ahead, past) and a value that is neither (the first backoff, 0.05 s, said as 1 s).
+    struct retry_case {
+        std::string header;
+        std::vector<std::string> lines;  // any one of them
+        double min_wait_s;
+    };
+    const retry_case cases[] = {
+        {"1", {"in 1 s"}, 0.95},
+        {http_date(2), {"in 1 s", "in 2 s"}, 0.9},
+        {"Sun, 06 Nov 1994 08:49:37 GMT", {"in 0 s"}, 0},
+        {"soon", {"in 1 s"}, 0.04},
+    };
     const std::vector<std::string> bodies = alos2_pages({4});
-    canned_answer busy;
-    busy.status = 429;
-    busy.headers = {{"Retry-After", "1"}};
-    busy.body = "{\"errors\": [\"Too many requests\"]}";
-    loopback_server server({busy, page(bodies[0], {{"CMR-Hits", "4"}})});
-    const std::string url = search_url(server.base_url(), alos2_stack());
-    std::string lines;
-    search_settings s = quick();
-    s.messages = [&lines](std::string_view line) { lines += line; };
-    const auto t0 = std::chrono::steady_clock::now();
-    const auto answer = fetch_search_pages(url, s);
-    const double waited_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_EQ(answer.pages, bodies);
-    EXPECT_EQ(lines, "MESSAGE : search service answered HTTP 429 : asking again in 1 s\n");
-    // Retry-After (1 s), not the first backoff (0.05 s), was waited.
-    EXPECT_GE(waited_s, 0.95);
-    expect_requests(server, url, {"", ""});
+    for (const retry_case& c : cases) {
+        SCOPED_TRACE(c.header);
+        canned_answer busy;
+        busy.status = 429;
+        busy.headers = {{"Retry-After", c.header}};
+        busy.body = "{\"errors\": [\"Too many requests\"]}";
+        loopback_server server({busy, page(bodies[0], {{"CMR-Hits", "4"}})});
+        const std::string url = search_url(server.base_url(), alos2_stack());
+        std::string lines;
+        search_settings s = quick();
+        s.messages = [&lines](std::string_view line) { lines += line; };
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto answer = fetch_search_pages(url, s);
+        const double waited_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_EQ(answer.pages, bodies);
+        EXPECT_TRUE(std::any_of(c.lines.begin(), c.lines.end(), [&lines](const std::string& l) {
+            return lines == "MESSAGE : search service answered HTTP 429 : asking again " + l + "\n";
+        })) << lines;
+        EXPECT_GE(waited_s, c.min_wait_s);
+        expect_requests(server, url, {"", ""});
+    }
 }
 
 // Answers that end the search with one line and status 1, after how many requests.

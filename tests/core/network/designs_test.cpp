@@ -296,7 +296,7 @@ TEST(NetworkDesigns, OptionTexts) {
     for (const char* bad : {"", "48", "48:", ":200", "48:-1", "x:1", "48:200,", "48;200"})
         EXPECT_NE(tarvel::network::parse_limit_steps(bad, steps), "") << bad;
 
-    std::set<tarvel::network::named_pair> pairs;
+    std::set<tarvel::network::scene_pair> pairs;
     EXPECT_EQ(tarvel::network::parse_pair_list("20200220_20200105,ALPSRP1:ALPSRP2", pairs), "");
     EXPECT_EQ(tarvel::network::parse_pair_list("# a date12 list with columns\n"
                                                "20200105_20200406   91   -67.6   0.71\n"
@@ -305,7 +305,7 @@ TEST(NetworkDesigns, OptionTexts) {
                                                "S1A_IW_SLC__1SDV_X:S1A_IW_SLC__1SDV_Y\n",
                                                pairs),
               "");
-    EXPECT_EQ(pairs, (std::set<tarvel::network::named_pair>{{"20200105", "20200220"},
+    EXPECT_EQ(pairs, (std::set<tarvel::network::scene_pair>{{"20200105", "20200220"},
                                                             {"20200105", "20200406"},
                                                             {"20200406", "20200522"},
                                                             {"ALPSRP1", "ALPSRP2"},

@@ -151,6 +151,8 @@ TEST(ObservationTime, DayNumbersAndIsoText) {
         EXPECT_EQ(tarvel::days_from_civil(y, m, day), d);
     }
     EXPECT_EQ(tarvel::iso_8601({2021, 3, 10, 2, 11, 5, 90}), "2021-03-10T02:11:05.090");
+    EXPECT_EQ(tarvel::iso_date({2021, 3, 5, 23, 59, 59, 999}), "2021-03-05");
+    EXPECT_EQ(tarvel::compact_date({2021, 3, 5, 23, 59, 59, 999}), "20210305");
 }
 
 }  // namespace
