@@ -215,12 +215,35 @@ void make_out_dir(const std::string& dir) {
         fail(1, msg::cannot_write_dir, dir.c_str(), ec ? ec.message().c_str() : std::strerror(ENOTDIR));
 }
 
+// An import run under the mode table's lock: the output directory made, the table read
+// as it stands under its lock, which is held until the grown table has replaced it
+// (another import at the same time reads this one's rows), and the run over the table,
+// its lines on standard output.
+struct locked_import {
+    explicit locked_import(const options& o)
+        : table_file(read_locked(lock, o)), run(tarvel::mode_table(table_file.text), o.table, [](std::string_view line) {
+              std::fwrite(line.data(), 1, line.size(), stdout);
+          }) {}
+
+    tarvel::archive::table_lock lock;  // first: taken while the table is read
+    tarvel::archive::mode_table_file table_file;
+    tarvel::archive::record_import run;
+
+private:
+    static tarvel::archive::mode_table_file read_locked(tarvel::archive::table_lock& lock, const options& o) {
+        make_out_dir(o.out_dir);
+        lock_table(lock, o.table);
+        return tarvel::archive::read_mode_table_file(o.table);
+    }
+};
+
 // Every output as one set: written to temporary files, each target checked, then
 // renamed, the mode table first so that every number a catalogue file holds has its
 // row; a failure before the renames leaves every file as it was. Then the lock goes
 // and the lines of what was written are printed.
-void write_outputs(const options& o, tarvel::archive::table_lock& lock, const tarvel::archive::mode_table_file& table_file,
-                   const tarvel::mode_table& table, const std::vector<catalogue_file>& catalogues, const kept_pages& pages) {
+void write_outputs(const options& o, locked_import& locked, const std::vector<catalogue_file>& catalogues,
+                   const kept_pages& pages) {
+    const tarvel::mode_table& table = locked.run.table();
     tarvel::output_set outputs({}, tarvel::atomic_file::durability::synced);
     const bool table_grows = !table.added().empty();
     bool staged = !table_grows || outputs.write(o.table, table.text());
@@ -228,10 +251,10 @@ void write_outputs(const options& o, tarvel::archive::table_lock& lock, const ta
     for (const auto& [path, text] : pages.files) staged = staged && outputs.write(path, text);
     if (!staged || !outputs.commit())
         fail(1, msg::cannot_write_file, outputs.failed_path().c_str(), std::strerror(outputs.failed_error()));
-    lock.release();
+    locked.lock.release();
 
     if (table_grows) {
-        if (!table_file.exists) std::printf(msg::table_created, o.table.c_str());
+        if (!locked.table_file.exists) std::printf(msg::table_created, o.table.c_str());
         for (const tarvel::mode_row& row : table.added())
             std::fputs(tarvel::archive::table_row_message(o.table, row).c_str(), stdout);
     }
@@ -295,24 +318,18 @@ int search_main(const options& o) {
     for (std::size_t i = 0; i < answer.pages.size(); ++i)
         pages.files.emplace_back((fs::path(pages.dir) / page_file_name(i + 1)).string(), std::move(answer.pages[i]));
 
-    make_out_dir(o.out_dir);
-    tarvel::archive::table_lock lock;
-    lock_table(lock, o.table);
-    const tarvel::archive::mode_table_file table_file = tarvel::archive::read_mode_table_file(o.table);
-    tarvel::archive::record_import run(tarvel::mode_table(table_file.text), o.table, [](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-    });
+    locked_import locked(o);
     std::vector<tarvel::import_row> rows;
     for (const auto& [path, text] : pages.files) {
-        tarvel::archive::document_rows r = run.add_text(text, path);
+        tarvel::archive::document_rows r = locked.run.add_text(text, path);
         for (tarvel::import_row& row : r.rows) rows.push_back(std::move(row));
     }
-    run.finish();
+    locked.run.finish();
     const std::vector<catalogue_file> catalogues{{(fs::path(o.out_dir) / (name + ".csv")).string(),
                                                   tarvel::archive::catalogue_text(rows), static_cast<long>(rows.size())}};
     make_out_dir(pages.dir);
     pages.files.emplace_back((fs::path(pages.dir) / "query.txt").string(), url + "\n");
-    write_outputs(o, lock, table_file, run.table(), catalogues, pages);
+    write_outputs(o, locked, catalogues, pages);
     remove_stale_pages(pages.dir, answer.pages.size());
     std::printf(msg::search_pages_written, pages.dir.c_str());
     return 0;
@@ -342,26 +359,16 @@ int import_main(int argc, char** argv) {
         if (!fresh) fail(1, msg::same_output, it->second.c_str(), in.c_str(), name.c_str());
     }
 
-    make_out_dir(o.out_dir);
-
-    // The mode table as it stands, read under its lock, which is held until the grown
-    // table has replaced it: another import at the same time reads this one's rows.
-    tarvel::archive::table_lock lock;
-    lock_table(lock, o.table);
-    const tarvel::archive::mode_table_file table_file = tarvel::archive::read_mode_table_file(o.table);
-
     // Each input in turn; its catalogue text is held until every input has been read.
-    tarvel::archive::record_import run(tarvel::mode_table(table_file.text), o.table, [](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-    });
+    locked_import locked(o);
     std::vector<catalogue_file> catalogues;
     for (const std::string& in : o.inputs) {
-        const tarvel::archive::document_rows r = run.add_file(in);
+        const tarvel::archive::document_rows r = locked.run.add_file(in);
         catalogues.push_back({(fs::path(o.out_dir) / output_name(in)).string(),
                               tarvel::archive::catalogue_text(r.rows), r.written});
     }
-    run.finish();
-    write_outputs(o, lock, table_file, run.table(), catalogues, {});
+    locked.run.finish();
+    write_outputs(o, locked, catalogues, {});
     return 0;
 }
 
