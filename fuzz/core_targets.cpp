@@ -21,6 +21,8 @@
 #include "tarvel/io/mode_table.h"
 #include "tarvel/io/result_table.h"
 #include "tarvel/io/sensor_table.h"
+#include "tarvel/network/delaunay.h"
+#include "tarvel/network/designs.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/field_number.h"
@@ -99,6 +101,74 @@ int tracks(const std::uint8_t* data, std::size_t size) {
         const tarvel::network::track_network n = tarvel::network::select_network(t, c);
         if (n.reasons.size() != t.pairs.size() || n.component.size() != t.scenes.size()) __builtin_trap();
     }
+    return 0;
+}
+
+// The network designs over the tracks of a result table (the first byte steers the
+// designs, the second the scenes and pairs left out or taken): every pair a design
+// chooses is a pair of the table between scenes not left out, and the spanning tree
+// joins no scene to itself twice (at most scenes - 1 of its pairs).
+int designs(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const unsigned steer = data[0], choose = data[1];
+    std::vector<tarvel::tracks::pair_row> rows;
+    for (tarvel::result_row& r : result_rows_of(as_text(data + 2, size - 2))) rows.push_back({std::move(r), {}});
+    for (const tarvel::tracks::track_model& t : tarvel::tracks::build_tracks(rows)) {
+        tarvel::network::conditions c;
+        if ((steer & 1U) != 0) c.design.sequential = (steer >> 5) & 3U;
+        if ((steer & 2U) != 0) c.design.star = (steer & 0x80U) != 0 ? tarvel::network::scene_date(t.scenes.back())
+                                                                     : t.scenes.front().id;
+        c.design.delaunay = (steer & 4U) != 0;
+        c.design.spanning_tree = (steer & 8U) != 0;
+        if ((steer & 16U) != 0) c.design.hierarchy = {{48, 150}, {96, 75}};
+        if ((choose & 1U) != 0) c.max_days = 48 + (choose >> 4);
+        if ((choose & 2U) != 0) c.choices.left_out_scenes.insert(t.scenes[t.reference].id);
+        if ((choose & 4U) != 0 && !t.pairs.empty()) {
+            const tarvel::tracks::track_pair& p = t.pairs[choose % t.pairs.size()];
+            c.choices.left_out_pairs.insert(
+                tarvel::network::make_scene_pair(t.scenes[p.master].id, tarvel::network::scene_date(t.scenes[p.slave])));
+        }
+        if ((choose & 8U) != 0 && !t.pairs.empty())
+            c.choices.taken_pairs.insert(tarvel::network::make_scene_pair(t.scenes[t.pairs.back().master].id,
+                                                                          t.scenes[t.pairs.back().slave].id));
+        c.connect = (choose & 0x80U) != 0;
+        const tarvel::network::track_network n = tarvel::network::select_network(t, c);
+        if (n.reasons.size() != t.pairs.size() || n.component.size() != t.scenes.size()) __builtin_trap();
+        std::size_t tree = 0;
+        for (std::size_t k = 0; k < t.pairs.size(); ++k) {
+            const tarvel::tracks::track_pair& p = t.pairs[k];
+            const bool left_out = !n.left_out.empty() && (n.left_out[p.master] || n.left_out[p.slave]);
+            if (left_out && n.reasons[k] != 0) __builtin_trap();
+            if ((n.reasons[k] & tarvel::network::tree_design) != 0) ++tree;
+        }
+        if (tree >= t.scenes.size() && tree != 0) __builtin_trap();
+    }
+    return 0;
+}
+
+// Points in the plane from pairs of 16-bit numbers (a third of them pulled onto a few
+// values, for lines and repeated points): every edge joins two points, the smaller index
+// first, no edge twice, and without repeated points no more edges than a planar graph
+// has (3n - 6, or n - 1 for points on one line).
+int delaunay(const std::uint8_t* data, std::size_t size) {
+    std::vector<tarvel::network::plane_point> points;
+    for (std::size_t i = 0; i + 4 <= size && points.size() < 400; i += 4) {
+        const auto at = [data, i](std::size_t k) {
+            return static_cast<double>(static_cast<std::int16_t>(data[i + k] | (data[i + k + 1] << 8)));
+        };
+        double x = at(0), y = at(2);
+        if ((data[i] % 3) == 0) x = static_cast<double>(data[i] % 4);
+        points.push_back({x, y});
+    }
+    const auto edges = tarvel::network::delaunay_edges(points);
+    std::set<std::pair<std::size_t, std::size_t>> seen;
+    for (const auto& [a, b] : edges) {
+        if (a >= b || b >= points.size() || !seen.insert({a, b}).second) __builtin_trap();
+    }
+    std::set<std::pair<double, double>> distinct;
+    for (const auto& q : points) distinct.insert({q.x, q.y});
+    const std::size_t n = points.size();
+    if (n >= 3 && distinct.size() == n && edges.size() > std::max<std::size_t>(3 * n - 6, n - 1)) __builtin_trap();
     return 0;
 }
 
@@ -350,5 +420,6 @@ int batch_frames(const std::uint8_t* data, std::size_t size) {
 const fuzz_target core_fuzz_targets[] = {
     {"result_table", result_table},       {"detail_table", detail_table},   {"sensor_table", sensor_table},
     {"catalogue_rows", catalogue_rows},   {"mode_table_rows", mode_table_rows},
-    {"batch_requests", batch_requests},   {"batch_frames", batch_frames},       {"tracks", tracks}};
+    {"batch_requests", batch_requests},   {"batch_frames", batch_frames},       {"tracks", tracks},
+    {"designs", designs},                 {"delaunay", delaunay}};
 const std::size_t core_fuzz_target_count = std::size(core_fuzz_targets);

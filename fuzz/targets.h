@@ -11,7 +11,8 @@ struct fuzz_target {
     int (*run)(const std::uint8_t* data, std::size_t size);
 };
 
-// Targets over the engine's readers, the driver's, the core's tables and the importer's.
+// Targets over the engine's readers, the driver's, the core's tables, the importer's and
+// Tarvel_network's options.
 extern const fuzz_target engine_fuzz_targets[];
 extern const std::size_t engine_fuzz_target_count;
 extern const fuzz_target driver_fuzz_targets[];
@@ -20,3 +21,5 @@ extern const fuzz_target core_fuzz_targets[];
 extern const std::size_t core_fuzz_target_count;
 extern const fuzz_target importer_fuzz_targets[];
 extern const std::size_t importer_fuzz_target_count;
+extern const fuzz_target network_fuzz_targets[];
+extern const std::size_t network_fuzz_target_count;

@@ -1,0 +1,50 @@
+// Fuzz targets over Tarvel_network's option reader (which the page explorer also runs):
+// the arguments, each ended by a NUL byte. Each checks what the reader promises.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/targets.h"
+#include "network/network_main.h"
+
+namespace {
+
+// The reader answers with a status, never an exception; an error comes with its ERROR
+// line (which shows the argument as given); what it accepts holds only sound values.
+int network_options(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args;
+    std::string arg;
+    for (std::size_t i = 0; i < size && args.size() < 64; ++i) {
+        if (data[i] == 0) {
+            // @FILE reads a file: only the names of no file are kept (no fuzz input reads one).
+            if (!arg.empty() && arg.front() == '@') arg.insert(1, "/nonexistent/");
+            args.push_back(arg);
+            arg.clear();
+        } else {
+            arg += static_cast<char>(data[i]);
+        }
+    }
+    network::options opt;
+    std::string problem;
+    const network::args_status st = network::parse_args(args, opt, problem);
+    if (st == network::args_status::error) {
+        if (problem.rfind("ERROR : ", 0) != 0 || problem.back() != '\n') __builtin_trap();
+        return 0;
+    }
+    const tarvel::network::conditions& c = opt.cond;
+    if (c.max_days && !(std::isfinite(*c.max_days) && *c.max_days >= 0)) __builtin_trap();
+    if (c.max_bperp_m && !(std::isfinite(*c.max_bperp_m) && *c.max_bperp_m >= 0)) __builtin_trap();
+    if (c.design.hierarchy.size() > tarvel::network::k_max_limit_steps) __builtin_trap();
+    for (const tarvel::network::limit_step& s : c.design.hierarchy)
+        if (!(std::isfinite(s.days) && s.days >= 0 && std::isfinite(s.metres) && s.metres >= 0)) __builtin_trap();
+    for (const auto& set : {c.choices.left_out_pairs, c.choices.taken_pairs})
+        for (const auto& [a, b] : set)
+            if (a.empty() || !(a < b)) __builtin_trap();
+    return 0;
+}
+
+}  // namespace
+
+const fuzz_target network_fuzz_targets[] = {{"network_options", network_options}};
+const std::size_t network_fuzz_target_count = std::size(network_fuzz_targets);
