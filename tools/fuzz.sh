@@ -25,7 +25,7 @@ cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-printf '%-12s %8s %12s  %s\n' target seconds executions result
+printf '%-16s %8s %12s  %s\n' target seconds executions result
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t" "fuzz-findings/$t"
   cp -r "fuzz/corpus/$t/." "$work/$t/" 2>/dev/null || true
@@ -39,7 +39,7 @@ for t in "${targets[@]}"; do
   fi
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
-  printf '%-12s %8s %12s  %s\n' "$t" "$seconds" "${execs:-?}" "$result"
+  printf '%-16s %8s %12s  %s\n' "$t" "$seconds" "${execs:-?}" "$result"
   [ "$result" = clean ] || tail -n 40 "$log"
 done
 exit $status
