@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "tarvel/run/report.h"
+#include "tarvel/text/directory_lock.h"
 
 // A run stopped by a signal (SIGINT, SIGTERM, SIGHUP) before its end.
 class run_interrupted : public std::exception {
@@ -46,24 +47,15 @@ private:
 // ends, however it ends, and which leaves nothing in the directory.
 class work_dir_lock {
 public:
-    work_dir_lock() = default;
-    ~work_dir_lock();
-    work_dir_lock(const work_dir_lock&) = delete;
-    work_dir_lock& operator=(const work_dir_lock&) = delete;
-
     // Takes the lock on `dir`. Throws driver_error (status 1) naming the
     // holder's process id when another run holds it. A directory that cannot
     // be opened is not locked: the run then fails at its first file there.
     void acquire(const std::string& dir);
-    void release();
+    void release() { lock_.release(); }
 
 private:
-    int fd_ = -1;
+    tarvel::directory_lock lock_;
 };
-
-// The process that holds a lock on the file with this device and inode
-// (from /proc/locks), or 0 when none is found.
-int lock_holder(unsigned long long dev, unsigned long long inode);
 
 class run_context {
 public:
