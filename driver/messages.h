@@ -54,7 +54,7 @@ inline constexpr char help[] =
     "Without arguments every catalogued scene is paired with the others of its track\n"
     "(class AUTO); a run parameter file selects class ALL or M and its conditions.\n"
     "Works in ./work, one run at a time; runs ./lib/Tarvel_core and reads\n"
-    "./lib/ondrel_table.dat.\n"
+    "./lib/ondrel_table.dat (with Out_Detail also ./lib/sensor_table.dat).\n"
     "        --help     show this text\n"
     "        --version  show the version\n";
 
