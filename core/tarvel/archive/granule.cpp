@@ -13,7 +13,7 @@
 #include "tarvel/geo/look_angles.h"
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/zero_doppler.h"
-#include "tarvel/search/selection.h"
+#include "tarvel/io/catalogue.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/text/format.h"
 

@@ -65,6 +65,9 @@ inline constexpr std::size_t k_max_fields = 256;
 // Longest row the pair search reads whole, line end included (the importer refuses
 // to write a longer one).
 inline constexpr std::size_t k_max_row_length = 1023;
+// Longest scene id the pair search takes (the importer refuses to write a longer one):
+// an id names files in the work directory, and a pair log file name holds two of them.
+inline constexpr std::size_t k_scene_id_max = 125;
 
 // ---- Writing. ----
 

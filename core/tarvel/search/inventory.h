@@ -41,6 +41,7 @@ inline constexpr auto& SCN_CVZ = tarvel::catalogue::SCN_SPDZ;
 inline constexpr std::size_t k_max_csv_files = 100000;
 // A row is split into at most this many fields; the last one keeps the rest.
 using tarvel::k_max_fields;
+using tarvel::k_scene_id_max;
 
 // Lists the inventory directory `dir` into the inventory list file and reads the
 // paths back, in list order. Throws driver_error when the directory cannot be

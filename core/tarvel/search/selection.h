@@ -12,10 +12,6 @@
 #include "tarvel/run/term.h"
 #include "tarvel/run/run_context.h"
 
-// A scene id longer than this is not taken: it names files in the work
-// directory, and a pair log file name holds two of them.
-inline constexpr std::size_t k_scene_id_max = 125;
-
 struct selection_request {
     std::string inventry_dir;
     int com_class = CLASS_ALL;
