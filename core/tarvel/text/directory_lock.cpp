@@ -76,7 +76,7 @@ int lock_holder(unsigned long long dev, unsigned long long inode) {
         unsigned int major = 0, minor = 0;
         unsigned long long ino = 0;
         if (std::sscanf(id.c_str(), "%x:%x:%llu", &major, &minor, &ino) != 3) continue;
-        if (ino == inode && ::makedev(major, minor) == dev && pid > 0) return pid;
+        if (ino == inode && makedev(major, minor) == dev && pid > 0) return pid;
     }
     return 0;
 }
