@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,6 +20,7 @@
 #include "tarvel/archive/record_import.h"
 #include "tarvel/archive/table_lock.h"
 #include "tarvel/text/atomic_file.h"
+#include "tarvel/text/field_number.h"
 #include "tarvel/text/format.h"
 #include "tarvel/text/output_set.h"
 
@@ -56,10 +55,8 @@ struct options {
 
 // A whole decimal number within [low, high], or the refusal naming `option`.
 long whole_value(const std::string& option, const std::string& text, long low, long high, const char* what) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
+    long v = 0;
+    if (!tarvel::read_field_integer(text, v) || v < low || v > high)
         fail(1, msg::bad_condition, option.c_str(), text.c_str(), what);
     return v;
 }
@@ -70,10 +67,9 @@ std::vector<double> numbers_value(const std::string& option, const std::string& 
     std::size_t from = 0;
     for (;;) {
         const std::size_t comma = text.find(',', from);
-        const std::string part = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        char* end = nullptr;
-        const double x = part.empty() ? 0 : std::strtod(part.c_str(), &end);
-        if (part.empty() || *end != '\0' || !std::isfinite(x)) fail(1, msg::bad_condition, option.c_str(), text.c_str(), what);
+        const std::string_view part = std::string_view(text).substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        double x = 0;
+        if (!tarvel::read_option_number(part, x)) fail(1, msg::bad_condition, option.c_str(), text.c_str(), what);
         v.push_back(x);
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -107,9 +103,9 @@ bool take_value(options& o, const std::string& name, const std::string& value) {
         o.search = true;
         o.mission = value;
     } else if (name == "--path") {
-        c.path = whole_value(name, value, 0, 999, "a path number 0 to 999");
+        c.path = whole_value(name, value, 0, archive::k_max_search_path, msg::path_number);
     } else if (name == "--frame") {
-        c.frame = whole_value(name, value, 0, 9999, "a frame number 0 to 9999");
+        c.frame = whole_value(name, value, 0, archive::k_max_search_frame, msg::frame_number);
     } else if (name == "--direction") {
         c.direction = value;
     } else if (name == "--beam-mode") {
@@ -133,7 +129,7 @@ bool take_value(options& o, const std::string& name, const std::string& value) {
     } else if (name == "--search-url") {
         o.search_url = value;
     } else if (name == "--timeout") {
-        o.timeout_s = whole_value(name, value, 1, archive::k_max_search_timeout_s, "a number of seconds 1 to 3600");
+        o.timeout_s = whole_value(name, value, 1, archive::k_max_search_timeout_s, msg::timeout_seconds);
     } else {
         return false;
     }

@@ -27,7 +27,9 @@
 
 #include "tarvel/archive/import_error.h"
 #include "tarvel/archive/messages.h"
+#include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
+#include "tarvel/time/civil_time.h"
 
 namespace tarvel::archive {
 
@@ -35,19 +37,12 @@ namespace {
 
 // The archive's provider id at CMR.
 constexpr char k_provider[] = "ASF";
-constexpr long k_max_path = 999;
-constexpr long k_max_frame = 9999;
 // ALOS-2's observation modes, which its records carry as OPERATIONAL_MODE.
 constexpr std::string_view k_alos2_modes[] = {"SM1", "SM2", "SM3", "SPT", "WD1", "WD2"};
 // The first characters of a page shown in a refusal.
 constexpr std::size_t k_shown_body = 160;
 // The longest value of one condition (a collection name, a beam mode, a polarisation).
 constexpr std::size_t k_max_value_length = 80;
-
-std::string upper(std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 // A value CMR takes inside one attribute[] term: letters, digits and - _ . +.
 bool plain_value(const std::string& s) {
@@ -84,25 +79,11 @@ std::string decimal(double v) {
     return s;
 }
 
-bool digits(std::string_view s, std::size_t from, std::size_t n, int low, int high) {
-    if (from + n > s.size()) return false;
-    int v = 0;
-    for (std::size_t i = from; i < from + n; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    return v >= low && v <= high;
-}
-
 // A time condition as CMR takes it (yyyy-MM-ddTHH:mm:ssZ); a date alone is its first
 // second for the start and its last for the end.
 std::string cmr_time(const std::string& t, const char* option, bool is_end) {
-    const bool date_ok = t.size() >= 10 && digits(t, 0, 4, 1000, 9999) && t[4] == '-' && digits(t, 5, 2, 1, 12) &&
-                         t[7] == '-' && digits(t, 8, 2, 1, 31);
-    if (date_ok && t.size() == 10) return t + (is_end ? "T23:59:59Z" : "T00:00:00Z");
-    if (date_ok && t.size() == 20 && t[10] == 'T' && digits(t, 11, 2, 0, 23) && t[13] == ':' &&
-        digits(t, 14, 2, 0, 59) && t[16] == ':' && digits(t, 17, 2, 0, 60) && t[19] == 'Z')
-        return t;
+    if (t.size() == 10 && parse_iso_date(t)) return t + (is_end ? "T23:59:59Z" : "T00:00:00Z");
+    if (t.size() == 20 && t[10] == 'T' && t[19] == 'Z' && parse_iso_time(t)) return t;
     fail(1, msg::bad_condition, option, t.c_str(), "a UTC time YYYY-MM-DD or YYYY-MM-DDThh:mm:ssZ");
 }
 
@@ -148,30 +129,30 @@ std::string search_query(const search_conditions& c) {
         add(q, "short_name", name);
     }
     if (c.path) {
-        if (*c.path < 0 || *c.path > k_max_path)
-            fail(1, msg::bad_condition, "--path", std::to_string(*c.path).c_str(), "a path number 0 to 999");
+        if (*c.path < 0 || *c.path > k_max_search_path)
+            fail(1, msg::bad_condition, "--path", std::to_string(*c.path).c_str(), msg::path_number);
         add_attribute(q, "int", "PATH_NUMBER", std::to_string(*c.path));
     }
     if (c.frame) {
-        if (*c.frame < 0 || *c.frame > k_max_frame)
-            fail(1, msg::bad_condition, "--frame", std::to_string(*c.frame).c_str(), "a frame number 0 to 9999");
+        if (*c.frame < 0 || *c.frame > k_max_search_frame)
+            fail(1, msg::bad_condition, "--frame", std::to_string(*c.frame).c_str(), msg::frame_number);
         add_attribute(q, "int", "FRAME_NUMBER", std::to_string(*c.frame));
     }
     if (!c.direction.empty()) {
-        const std::string d = upper(c.direction);
+        const std::string d = ascii_upper(c.direction);
         const char* word = d == "A" || d == "ASCENDING" ? "ASCENDING" : d == "D" || d == "DESCENDING" ? "DESCENDING" : nullptr;
         if (!word) fail(1, msg::bad_condition, "--direction", c.direction.c_str(), "A or D");
         add_attribute(q, "string", "ASCENDING_DESCENDING", word);
     }
     if (!c.beam_mode.empty()) {
-        const std::string m = upper(c.beam_mode);
+        const std::string m = ascii_upper(c.beam_mode);
         if (!plain_value(m)) fail(1, msg::bad_condition, "--beam-mode", c.beam_mode.c_str(), "a beam mode");
         const bool operational = c.from == mission::alos2 &&
                                  std::find(std::begin(k_alos2_modes), std::end(k_alos2_modes), m) != std::end(k_alos2_modes);
         add_attribute(q, "string", operational ? "OPERATIONAL_MODE" : "BEAM_MODE", m);
     }
     if (!c.polarisation.empty()) {
-        const std::string p = upper(c.polarisation);
+        const std::string p = ascii_upper(c.polarisation);
         if (!plain_value(p) || p.front() == '+' || p.back() == '+' || p.find("++") != std::string::npos)
             fail(1, msg::bad_condition, "--polarisation", c.polarisation.c_str(), "a polarisation (HH, HH+HV, VV+VH)");
         if (c.from == mission::alos2) {
@@ -216,7 +197,7 @@ std::string search_query(const search_conditions& c) {
 }
 
 std::string search_url(const std::string& base, const search_conditions& c) {
-    const std::string scheme = upper(base.substr(0, std::min<std::size_t>(base.size(), 8)));
+    const std::string scheme = ascii_upper(base.substr(0, std::min<std::size_t>(base.size(), 8)));
     const bool http = scheme.rfind("HTTP://", 0) == 0 && base.size() > 7;
     const bool https = scheme.rfind("HTTPS://", 0) == 0 && base.size() > 8;
     if ((!http && !https) || base.find_first_of(" \t\r\n?#") != std::string::npos)

@@ -26,6 +26,9 @@ inline constexpr char k_search_url_variable[] = "TARVEL_CMR_URL";
 inline constexpr int k_search_page_size = 2000;
 // Tries of one request answered 429 (too many requests) or 5xx before the search fails.
 inline constexpr int k_search_attempts = 3;
+// The path and frame numbers a search takes (0 up to these).
+inline constexpr long k_max_search_path = 999;
+inline constexpr long k_max_search_frame = 9999;
 // The longest wait for one answer, by default, and the most the option takes.
 inline constexpr long k_default_search_timeout_s = 60;
 inline constexpr long k_max_search_timeout_s = 3600;

@@ -14,6 +14,7 @@
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/zero_doppler.h"
 #include "tarvel/io/catalogue.h"
+#include "tarvel/text/csv.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/text/format.h"
 
@@ -74,13 +75,6 @@ std::string shown(std::string_view v, std::size_t max = 40) {
 }
 
 constexpr std::size_t k_max_name_shown = 255;
-
-std::string upper(std::string_view v) {
-    std::string s(v);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string_view trimmed(std::string_view v) {
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
@@ -247,7 +241,7 @@ mission platform_of(element record, std::string& platform) {
         platforms.at(0).get(first) != simdjson::SUCCESS ||
         first["ShortName"].get_string().get(name) != simdjson::SUCCESS)
         throw reason(msg::why::no_platform);
-    platform = upper(trimmed(name));
+    platform = ascii_upper(trimmed(name));
     if (platform == "ALOS-2" || platform == "ALOS2") return mission::alos2;
     if (platform.rfind("SENTINEL-1", 0) == 0 && platform.size() == 11 && platform[10] >= 'A' &&
         platform[10] <= 'D')
@@ -256,7 +250,7 @@ mission platform_of(element record, std::string& platform) {
 }
 
 std::string direction_of(const attributes& a) {
-    const std::string d = upper(a.text("ASCENDING_DESCENDING"));
+    const std::string d = ascii_upper(a.text("ASCENDING_DESCENDING"));
     if (d == "ASCENDING" || d == "A") return "A";
     if (d == "DESCENDING" || d == "D") return "D";
     throw reason(msg::why::unknown_direction, shown(d).c_str());
@@ -265,14 +259,14 @@ std::string direction_of(const attributes& a) {
 std::string alos2_mode(const attributes& a) {
     static constexpr std::array<std::string_view, 6> modes = {"SM1", "SM2", "SM3", "SPT", "WD1", "WD2"};
     if (a.has("OPERATIONAL_MODE")) {
-        const std::string m = upper(a.text("OPERATIONAL_MODE"));
+        const std::string m = ascii_upper(a.text("OPERATIONAL_MODE"));
         if (std::find(modes.begin(), modes.end(), m) != modes.end()) return m;
         throw reason(msg::why::unknown_mode, shown(m).c_str());
     }
     if (!a.has("BEAM_MODE")) throw reason(msg::why::no_alos2_mode);
     // Beam mode codes: ultra-fine, high-sensitive and fine stripmap, spotlight, ScanSAR
     // nominal (14 and 28 MHz) and ScanSAR wide.
-    const std::string b = upper(a.text("BEAM_MODE"));
+    const std::string b = ascii_upper(a.text("BEAM_MODE"));
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> by_beam = {
         {{"UB", "SM1"}, {"HB", "SM2"}, {"FB", "SM3"}, {"SB", "SPT"}, {"WB", "WD1"}, {"WW", "WD1"}, {"VB", "WD2"}}};
     for (const auto& [prefix, mode] : by_beam)
@@ -283,7 +277,7 @@ std::string alos2_mode(const attributes& a) {
 std::string sentinel1_mode(const attributes& a) {
     const char* key = a.has("BEAM_MODE") ? "BEAM_MODE" : "BEAM_MODE_TYPE";
     if (!a.has(key)) throw reason(msg::why::no_beam_mode);
-    const std::string b = upper(a.text(key));
+    const std::string b = ascii_upper(a.text(key));
     if (b == "IW" || b == "EW" || b == "WV" || b == "SM") return b;
     if (b.size() == 2 && b[0] == 'S' && b[1] >= '1' && b[1] <= '6') return "SM";
     throw reason(msg::why::unknown_beam_mode, shown(b).c_str());
@@ -294,7 +288,7 @@ std::string polarisation_of(const attributes& a) {
     if (!values) throw reason(msg::why::no_polarisation);
     std::vector<std::string> channels;
     for (const piece& p : *values) {
-        const std::string text = upper(text_of(p));
+        const std::string text = ascii_upper(text_of(p));
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t end = text.find_first_of("+ /", start);

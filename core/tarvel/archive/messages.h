@@ -66,6 +66,10 @@ inline constexpr char search_with_files[] = "ERROR : --search takes no input fil
 inline constexpr char condition_without_search[] = "ERROR : option %s needs --search\n";
 inline constexpr char unknown_mission[] = "ERROR : unknown mission '%s' (ALOS-2 or Sentinel-1)\n";
 inline constexpr char bad_condition[] = "ERROR : %s '%s' is not %s\n";
+// What bad_condition says a condition must be.
+inline constexpr char path_number[] = "a path number 0 to 999";
+inline constexpr char frame_number[] = "a frame number 0 to 9999";
+inline constexpr char timeout_seconds[] = "a number of seconds 1 to 3600";
 inline constexpr char point_and_box[] = "ERROR : give --point or --bbox, not both\n";
 inline constexpr char bad_search_url[] = "ERROR : search service address '%s' is not an http:// or https:// address\n";
 inline constexpr char search_failed[] = "ERROR : search request %s failed : %s\n";

@@ -16,6 +16,13 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string ascii_upper(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 void split_fields(std::string_view row, std::vector<std::string_view>& fields, std::size_t max_fields) {
     fields.clear();
     std::size_t start = 0;

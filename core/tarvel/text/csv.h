@@ -31,6 +31,9 @@ std::string_view trim(std::string_view text);
 // keywords are compared).
 bool equals_ignore_case(std::string_view a, std::string_view b);
 
+// The text with its ASCII letters in upper case (other bytes as they are).
+std::string ascii_upper(std::string_view text);
+
 // The pieces of `line` between commas, each trimmed.
 std::vector<std::string_view> split_trimmed(std::string_view line);
 
