@@ -10,28 +10,31 @@
 
 namespace {
 
+namespace engine = tarvel::engine;
+using tarvel::look_geometry;
+using tarvel::orbit_state;
+
 // A master some 690 km up and a slave some 300 m beside it (km, km/s).
-constexpr double k_master[6] = {-3238.189186, 4747.472679, 4115.117812, 3.823143, -2.608463, 6.017730};
-constexpr double k_slave[6] = {-3238.482318, 4747.469564, 4115.234253, 3.823214, -2.608254, 6.017645};
+constexpr orbit_state k_master{{-3238.189186, 4747.472679, 4115.117812}, {3.823143, -2.608463, 6.017730}};
+constexpr orbit_state k_slave{{-3238.482318, 4747.469564, 4115.234253}, {3.823214, -2.608254, 6.017645}};
 
 // The geometry of one pair from two orbit states, in each geometry. The slave's
 // state is taken `offset` seconds along its orbit from the master's time.
-void compute_pair_bench(benchmark::State& state, geometry g, double offset) {
-    const tarvel::orbit_state s0{{k_slave[0], k_slave[1], k_slave[2]}, {k_slave[3], k_slave[4], k_slave[5]}};
-    const tarvel::orbit_state s = tarvel::propagate(s0, offset);
-    const double slave[6] = {s.r.x, s.r.y, s.r.z, s.v.x, s.v.y, s.v.z};
+void compute_pair_bench(benchmark::State& state, look_geometry g, double offset) {
+    const orbit_state slave = tarvel::propagate(k_slave, offset);
+    const std::string name = "master";
     for (auto _ : state) {
-        const pair_result r = compute_pair(k_master, slave, g, "master");
+        const engine::pair_result r = engine::compute_pair(k_master, slave, g, name);
         benchmark::DoNotOptimize(r);
     }
 }
-void BM_ComputePair(benchmark::State& state) { compute_pair_bench(state, geometry::fixed_look, 0); }
+void BM_ComputePair(benchmark::State& state) { compute_pair_bench(state, look_geometry::fixed_look, 0); }
 BENCHMARK(BM_ComputePair);
 // Zero Doppler with the slave's state at the master's time, and 3.7 km along.
-void BM_ComputePairZeroDoppler(benchmark::State& state) { compute_pair_bench(state, geometry::zero_doppler, 0); }
+void BM_ComputePairZeroDoppler(benchmark::State& state) { compute_pair_bench(state, look_geometry::zero_doppler, 0); }
 BENCHMARK(BM_ComputePairZeroDoppler);
 void BM_ComputePairZeroDopplerAlong(benchmark::State& state) {
-    compute_pair_bench(state, geometry::zero_doppler, 0.5);
+    compute_pair_bench(state, look_geometry::zero_doppler, 0.5);
 }
 BENCHMARK(BM_ComputePairZeroDopplerAlong);
 
@@ -41,12 +44,12 @@ void BM_Tarvel1(benchmark::State& state) {
     const std::string m = dir + "/bench_master_prm.dat", s = dir + "/bench_slave_prm.dat";
     for (const auto& [path, v] : {std::pair{m, k_master}, std::pair{s, k_slave}}) {
         std::FILE* f = std::fopen(path.c_str(), "w");
-        std::fprintf(f, "7\n%.6f\n%.6f\n%.6f\n%.6f\n%.6f\n%.6f\n", v[0], v[1], v[2], v[3], v[4], v[5]);
+        std::fprintf(f, "7\n%.6f\n%.6f\n%.6f\n%.6f\n%.6f\n%.6f\n", v.r.x, v.r.y, v.r.z, v.v.x, v.v.y, v.v.z);
         std::fclose(f);
     }
     double para = 0, perp = 0;
     for (auto _ : state) {
-        Tarvel1(m.c_str(), s.c_str(), &para, &perp);
+        engine::Tarvel1(m.c_str(), s.c_str(), &para, &perp);
         benchmark::DoNotOptimize(para);
     }
     std::remove(m.c_str());

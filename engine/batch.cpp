@@ -48,27 +48,24 @@ private:
     std::size_t pos_ = 0, len_ = 0;
 };
 
-using state = std::array<double, 6>;
+using tarvel::orbit_state;
+namespace engine = tarvel::engine;
 
 // Scene state files read once each. Consecutive pairs mostly share their
 // master, so the last file looked up is checked before the table.
 class state_cache {
 public:
-    const state& get(const std::string& path) {
+    const orbit_state& get(const std::string& path) {
         if (last_ != nullptr && last_->first == path) return last_->second;
         auto it = table_.find(path);
-        if (it == table_.end()) {
-            state values{};
-            read_state_file(path.c_str(), values.data());  // throws on a fault
-            it = table_.emplace(path, values).first;
-        }
+        if (it == table_.end()) it = table_.emplace(path, engine::read_state_file(path)).first;  // throws on a fault
         last_ = &*it;  // elements keep their addresses when the table grows
         return it->second;
     }
 
 private:
-    std::unordered_map<std::string, state> table_;
-    const std::pair<const std::string, state>* last_ = nullptr;
+    std::unordered_map<std::string, orbit_state> table_;
+    const std::pair<const std::string, orbit_state>* last_ = nullptr;
 };
 
 // One reply frame: "<status> <length>\n" and the text.
@@ -89,23 +86,19 @@ int engine_batch(const char* program) {
     while (in.next_field(option_field) && in.next_field(master) && in.next_field(slave)) {
         std::string text;
         try {
-            run_options options;
-            if (!read_option_field(option_field, options)) throw argument_error(program);
-            check_file_name(master.c_str());
-            check_file_name(slave.c_str());
+            engine::run_options options;
+            if (!engine::read_option_field(option_field, options)) throw engine::argument_error(program);
+            engine::check_file_name(master);
+            engine::check_file_name(slave);
             // Master first: when it cannot be read the slave is not tried.
-            const state m = cache.get(master);
-            const state s = cache.get(slave);
-            text = result_text(compute_pair(m.data(), s.data(), options.geo, master.c_str()), options);
-        } catch (const engine_error& e) {
-            // The frame carries what the single-pair run prints on standard output;
-            // a report for standard error goes there, without a frame, as in that run.
-            if (e.where() == engine_error::stream::standard_output) {
-                send_frame(1, e.text());
-                std::fflush(stdout);
-                return e.status();
-            }
-            return report(e);
+            const orbit_state m = cache.get(master);
+            const orbit_state s = cache.get(slave);
+            text = engine::result_text(engine::compute_pair(m, s, options.geo, master), options);
+        } catch (const engine::engine_error& e) {
+            // The frame carries what the single-pair run prints on standard output.
+            send_frame(1, e.text());
+            std::fflush(stdout);
+            return e.status();
         }
         send_frame(0, text);
     }

@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace engine = tarvel::engine;
+
 // Reads one white-space-delimited word from standard input, of any length.
 bool read_word(std::string& word) {
     word.clear();
@@ -32,28 +34,28 @@ bool read_word(std::string& word) {
 // two names asked for on standard input when there is no argument at all.
 int single_pair(int argc, char** argv, const char* program) {
     std::string master, slave;
-    run_options options;
+    engine::run_options options;
     const bool interactive = argc == 1;
     if (interactive) {
         std::printf(msg::prompt);
         std::fflush(stdout);
-        if (!read_word(master) || !read_word(slave)) engine_fail(msg::input_ended);
+        if (!read_word(master) || !read_word(slave)) engine::engine_fail(msg::input_ended);
     } else {
         // The last two arguments are the files; every one before them an option.
-        if (argc < 3) throw argument_error(program);
+        if (argc < 3) throw engine::argument_error(program);
         for (int i = 1; i < argc - 2; ++i)
-            if (!read_option(argv[i], options)) throw argument_error(program);
+            if (!engine::read_option(argv[i], options)) throw engine::argument_error(program);
         master = argv[argc - 2];
         slave = argv[argc - 1];
     }
-    check_file_name(master.c_str());
-    check_file_name(slave.c_str());
+    engine::check_file_name(master);
+    engine::check_file_name(slave);
 
-    const pair_result r = Tarvel1(master.c_str(), slave.c_str(), options.geo);
+    const engine::pair_result r = engine::Tarvel1(master, slave, options.geo);
     if (interactive)
         std::printf(msg::result_interactive, r.para_km, r.perp_km);
     else
-        std::fputs(result_text(r, options).c_str(), stdout);
+        std::fputs(engine::result_text(r, options).c_str(), stdout);
     // The result counts only once it is written: a full disk under the pair
     // log is a failure, not a success with an empty log.
     if (std::fflush(stdout) != 0) {
@@ -79,7 +81,7 @@ int engine_main(int argc, char** argv) {
     try {
         if (argc == 2 && std::strcmp(argv[1], tarvel::k_batch_option) == 0) return engine_batch(program);
         return single_pair(argc, argv, program);
-    } catch (const engine_error& e) {
-        return report(e);
+    } catch (const tarvel::engine::engine_error& e) {
+        return tarvel::engine::report(e);
     }
 }

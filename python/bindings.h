@@ -22,7 +22,7 @@ struct failure : std::runtime_error {
 };
 
 // The geometry of the engine by its name; ValueError for an unknown one.
-tarvel::geometry geometry_by_name(const std::string& name);
+tarvel::look_geometry geometry_by_name(const std::string& name);
 
 void add_binding_in_process_engine(pybind11::module_& m);
 void add_binding_search(pybind11::module_& m);

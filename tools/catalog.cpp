@@ -288,7 +288,7 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
     // Greenwich angle at the start (00:00 UT); 2000-01-01 12:00 is day 10957.5 after 1970.
     const double theta0 = tarvel::greenwich_angle_rad(static_cast<double>(start_day) - 10957.5);
     // Revolution 0 crosses the equator northwards at the start, above the node of path 1.
-    const double raan0 = theta0 + k_path1_node_lon_deg * k_deg;
+    const double raan0 = theta0 + k_path1_node_lon_deg * k_rad_per_deg;
     const double cycle_s = orb.cycle_s;
 
     std::vector<char> dirs;
@@ -303,7 +303,7 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
         const int rev = revolution_of_path(path);
         for (const char dir : dirs) {
             const obs_mode& mode = opt.modes[static_cast<std::size_t>(track++) % opt.modes.size()];
-            const double off_nadir = k_off_nadir_deg[mode.tblno] * k_deg;
+            const double off_nadir = k_off_nadir_deg[mode.tblno] * k_rad_per_deg;
             for (int fi = 0; fi < l.frames; ++fi) {
                 const int frame = frame_of(dir, fi);
                 const double u = frame * (2.0 * k_pi / k_frames_per_rev);
@@ -348,8 +348,7 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                     // The beam centre: off-nadir to the right of the track, on the ellipsoid.
                     const std::optional<vec3> beam = tarvel::zero_doppler_look_direction(s.ef.r, s.ef.v, off_nadir);
                     const std::optional<double> range =
-                        beam ? tarvel::ray_ellipsoid_distance(s.ef.r, *beam, tarvel::k_search_a_km,
-                                                              tarvel::k_search_b_km)
+                        beam ? tarvel::ray_ellipsoid_distance(s.ef.r, *beam, tarvel::k_search_ellipsoid)
                              : std::nullopt;
                     if (!range) {
                         error = format_text(msg::no_ground, s.id.c_str());
@@ -357,10 +356,10 @@ bool generate(const options& opt, const repeat_orbit& orb, std::vector<scene>& o
                     }
                     const vec3 ground = s.ef.r + *range * *beam;
                     const tarvel::geodetic g =
-                        tarvel::to_geodetic(ground, tarvel::k_search_a_km, tarvel::k_search_b_km, tarvel::k_search_e2).point;
-                    s.lat_deg = g.lat_rad / k_deg;
-                    s.lon_deg = g.lon_rad / k_deg;
-                    s.incidence_deg = tarvel::incidence_deg(s.ef.r, ground, tarvel::k_search_a_km, tarvel::k_search_b_km);
+                        tarvel::to_geodetic(ground, tarvel::k_search_ellipsoid).point;
+                    s.lat_deg = g.lat_rad / k_rad_per_deg;
+                    s.lon_deg = g.lon_rad / k_rad_per_deg;
+                    s.incidence_deg = tarvel::incidence_deg(s.ef.r, ground, tarvel::k_search_ellipsoid);
                     out.push_back(std::move(s));
                 }
             }
@@ -501,7 +500,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (ec) return fail(format_text(msg::dir_failed, opt.out_dir.c_str(), ec.message().c_str()));
 
     out << format_text(msg::summary_orbit, orb.revolutions, orb.days, orb.a_km, orb.a_km - tarvel::k_search_a_km,
-                  orb.incl_rad / k_deg);
+                  orb.incl_rad / k_rad_per_deg);
     out << format_text(msg::summary_scenes, l.scenes, l.paths, opt.first_path,
                   opt.ascending && opt.descending ? "A and D" : opt.ascending ? "A" : "D",
                   l.frames, l.dates, opt.cycle_step * k_repeat_days);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tarvel/geo/angles.h"
 #include "tarvel/geo/beam_angles.h"
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/vec3.h"
@@ -25,7 +26,7 @@ using tarvel::repeat_orbit;
 using tarvel::vec3;
 
 inline constexpr double k_pi = std::numbers::pi;
-inline constexpr double k_deg = k_pi / 180.0;  // rad per degree
+using tarvel::k_rad_per_deg;
 
 // Every message text of the generator.
 namespace msg {

@@ -157,10 +157,10 @@ private:
                     return;
                 }
                 case key_kind::geometry: {
-                    std::optional<look_geometry> g;
-                    if (equals_ignore_case(value, geometry_text(look_geometry::fixed_look))) g = look_geometry::fixed_look;
-                    else if (equals_ignore_case(value, geometry_text(look_geometry::zero_doppler)))
-                        g = look_geometry::zero_doppler;
+                    std::optional<tarvel::look_geometry> g;
+                    if (equals_ignore_case(value, geometry_text(tarvel::look_geometry::fixed_look))) g = tarvel::look_geometry::fixed_look;
+                    else if (equals_ignore_case(value, geometry_text(tarvel::look_geometry::zero_doppler)))
+                        g = tarvel::look_geometry::zero_doppler;
                     if (!g) {
                         say(out_, msg::param_unknown_geometry, value.c_str(), line_no_, path_.c_str());
                         bump(counts_.errors);
@@ -237,8 +237,8 @@ std::string complete_settings(run_settings& s, const std::string* result_arg, me
     return result_file;
 }
 
-const char* geometry_text(look_geometry g) {
-    return g == look_geometry::zero_doppler ? "ZERO_DOPPLER" : "FIXED_LOOK";
+const char* geometry_text(tarvel::look_geometry g) {
+    return g == tarvel::look_geometry::zero_doppler ? "ZERO_DOPPLER" : "FIXED_LOOK";
 }
 
 std::string options_report(const run_settings& s) {

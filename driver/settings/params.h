@@ -28,7 +28,7 @@ param_counts read_params(std::FILE* in, const std::string& path, run_settings& s
 std::string complete_settings(run_settings& s, const std::string* result_arg, message_sink& out);
 
 // The geometry as the run parameter file writes it: "FIXED_LOOK" or "ZERO_DOPPLER".
-const char* geometry_text(look_geometry g);
+const char* geometry_text(tarvel::look_geometry g);
 
 // The lines that follow the settings report for the run options the run
 // parameter file sets: "Geometry" when the key is given, "Out_Detail" when it

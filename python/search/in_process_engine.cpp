@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "python/bindings.h"
@@ -38,7 +39,7 @@ std::size_t checked_rows(const state_array& a, const char* name) {
 }
 
 py::tuple baselines(const state_array& master, const state_array& slave, const std::string& geometry_name) {
-    const tarvel::geometry g = geometry_by_name(geometry_name);
+    const tarvel::look_geometry g = geometry_by_name(geometry_name);
     const std::size_t m_rows = checked_rows(master, "master");
     const std::size_t s_rows = checked_rows(slave, "slave");
     if (m_rows != s_rows && m_rows != 1 && s_rows != 1)
@@ -65,17 +66,17 @@ py::tuple baselines(const state_array& master, const state_array& slave, const s
 
 }  // namespace
 
-tarvel::geometry geometry_by_name(const std::string& name) {
-    const auto& names = tarvel::geometry_names();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<tarvel::geometry>(i);
+tarvel::look_geometry geometry_by_name(const std::string& name) {
+    if (const std::optional<tarvel::look_geometry> g = tarvel::geometry_of_name(name)) return *g;
     std::string known;
-    for (const auto& n : names) known += (known.empty() ? "'" : ", '") + n + "'";
+    for (const std::string_view n : tarvel::k_geometry_names) known += (known.empty() ? "'" : ", '") + std::string(n) + "'";
     throw py::value_error("unknown geometry '" + name + "' (known: " + known + ")");
 }
 
 void add_binding_in_process_engine(py::module_& m) {
-    m.attr("geometries") = py::tuple(py::cast(tarvel::geometry_names()));
+    py::tuple names(tarvel::k_geometry_names.size());
+    for (std::size_t i = 0; i < tarvel::k_geometry_names.size(); ++i) names[i] = py::str(std::string(tarvel::k_geometry_names[i]));
+    m.attr("geometries") = names;
     py::register_exception<tarvel::engine_failure>(m, "EngineError", PyExc_RuntimeError);
     m.def("baselines", &baselines, py::arg("master"), py::arg("slave"), py::arg("geometry"),
           "Bpara and Bperp (m) of the pairs of rows of two float64 (n, 6) arrays.");

@@ -81,8 +81,7 @@ py::dict search(const std::string& directory, const std::string& cls, const std:
     s.termcont_ed = termcont_ed;
     s.termseasony = termseasony;
     s.termseasond = termseasond;
-    s.geometry = geometry_by_name(geometry_name) == tarvel::geometry::zero_doppler ? look_geometry::zero_doppler
-                                                                                    : look_geometry::fixed_look;
+    s.geometry = geometry_by_name(geometry_name);
     r.pairs.geometry = s.geometry;
     r.pairs.figures = true;
     r.pairs.mode_table = mode_table;

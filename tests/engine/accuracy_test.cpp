@@ -38,9 +38,8 @@ TEST(Accuracy, RealisticPairsAgreeToTheMillimetre) {
             const orbit_state m = circular(k_a + 700 + 10 * unif(rng), incl, node(rng), u_deg * M_PI / 180);
             const double len = std::exp(log_len(rng));  // 1 cm to 3 km
             const vec3 slave = m.r + len * unit(vec3{unif(rng), unif(rng), unif(rng)});
-            const double master_state[6] = {m.r.x, m.r.y, m.r.z, m.v_ef.x, m.v_ef.y, m.v_ef.z};
-            const double slave_state[6] = {slave.x, slave.y, slave.z, 0, 0, 0};
-            const pair_result r = compute_pair(master_state, slave_state, geometry::fixed_look, "master");
+            const tarvel::engine::pair_result r = tarvel::engine::compute_pair(
+                {m.r, m.v_ef}, {slave, {0, 0, 0}}, tarvel::look_geometry::fixed_look, "master");
             const double para = r.para_km, perp = r.perp_km;
             const reference ref = independent_baselines(m, slave);
             SCOPED_TRACE(testing::Message() << "u " << u_deg << " case " << k << " |B| " << len);

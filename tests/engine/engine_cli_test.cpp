@@ -239,13 +239,14 @@ double state_value(const std::string& file_text, int i) {
     return v;
 }
 
-pair_result library_pair(geometry g) {
-    double m[6], s[6];
-    for (int i = 0; i < 6; ++i) {
-        m[i] = state_value(k_master, i);
-        s[i] = state_value(k_slave, i);
-    }
-    return compute_pair(m, s, g, "m.dat");
+tarvel::orbit_state state_of(const std::string& file_text) {
+    double v[6];
+    for (int i = 0; i < 6; ++i) v[i] = state_value(file_text, i);
+    return {{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+}
+
+tarvel::engine::pair_result library_pair(tarvel::look_geometry g) {
+    return tarvel::engine::compute_pair(state_of(k_master), state_of(k_slave), g, "m.dat");
 }
 
 std::string fixed(double v) {
@@ -258,12 +259,12 @@ TEST_F(engine_cli, GeometryAndFiguresOptions) {
     const std::string plain = run({"m.dat", "s.dat"}).out;
     EXPECT_EQ(run({"--geometry=fixed_look", "m.dat", "s.dat"}).out, plain);
 
-    struct case_ { const char* name; std::vector<std::string> args; geometry g; bool figures; };
+    struct case_ { const char* name; std::vector<std::string> args; tarvel::look_geometry g; bool figures; };
     const case_ cases[] = {
-        {"figures", {"--figures", "m.dat", "s.dat"}, geometry::fixed_look, true},
-        {"zero Doppler", {"--geometry=zero_doppler", "m.dat", "s.dat"}, geometry::zero_doppler, false},
-        {"both", {"--geometry=zero_doppler", "--figures", "m.dat", "s.dat"}, geometry::zero_doppler, true},
-        {"both, other order", {"--figures", "--geometry=zero_doppler", "m.dat", "s.dat"}, geometry::zero_doppler, true},
+        {"figures", {"--figures", "m.dat", "s.dat"}, tarvel::look_geometry::fixed_look, true},
+        {"zero Doppler", {"--geometry=zero_doppler", "m.dat", "s.dat"}, tarvel::look_geometry::zero_doppler, false},
+        {"both", {"--geometry=zero_doppler", "--figures", "m.dat", "s.dat"}, tarvel::look_geometry::zero_doppler, true},
+        {"both, other order", {"--figures", "--geometry=zero_doppler", "m.dat", "s.dat"}, tarvel::look_geometry::zero_doppler, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +273,7 @@ TEST_F(engine_cli, GeometryAndFiguresOptions) {
         const std::vector<double> v = fixed_lines(r.out);
         ASSERT_EQ(v.size(), c.figures ? 5u : 2u) << r.out;
         // The program prints what the library computes, in "%f" lines.
-        const pair_result p = library_pair(c.g);
+        const tarvel::engine::pair_result p = library_pair(c.g);
         std::string want = fixed(p.para_km) + fixed(p.perp_km);
         if (c.figures) want += fixed(p.slant_range_km) + fixed(p.look_deg) + fixed(p.incidence_deg);
         EXPECT_EQ(r.out, want);

@@ -6,30 +6,28 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvel::engine {
+
 class engine_error : public std::runtime_error {
 public:
-    // Where the text goes: the engine's messages go to standard output, where the
-    // driver's pair log keeps them; only the allocation failure report goes to
-    // standard error.
-    enum class stream { standard_output, standard_error };
+    explicit engine_error(std::string text, int status = 1)
+        : std::runtime_error(text), text_(std::move(text)), status_(status) {}
 
-    explicit engine_error(std::string text, int status = 1, stream where = stream::standard_output)
-        : std::runtime_error(text), text_(std::move(text)), status_(status), where_(where) {}
-
-    // The complete text, line ends included, exactly as it is printed.
+    // The complete text, line ends included, exactly as it is printed (on standard
+    // output, where the driver's pair log keeps it).
     const std::string& text() const { return text_; }
     int status() const { return status_; }
-    stream where() const { return where_; }
 
 private:
     std::string text_;
     int status_;
-    stream where_;
 };
 
 // Throws an engine_error with exit status 1 whose text is the formatted message.
 [[noreturn]] void engine_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Prints the error's text where it belongs and flushes standard output; returns
-// the exit status the engine ends with.
+// Prints the error's text on standard output and flushes it; returns the exit
+// status the engine ends with.
 int report(const engine_error& error);
+
+}  // namespace tarvel::engine

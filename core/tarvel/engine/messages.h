@@ -35,12 +35,4 @@ inline constexpr char no_zero_doppler_plane[] =
 inline constexpr char no_zero_doppler[] =
     "the slave does not reach zero Doppler to the ground point of %s within %.0f s of its orbit\n";
 inline constexpr char not_a_number[] = "the baseline of the pair is not a number\n";
-
-// Numeric support.
-inline constexpr char rtoi_different[] = "different!(m16.rtoi) r=%23.15e ir=%d\n";
-inline constexpr char nr_header[] = "Numerical Recipes run-time error...\n";
-inline constexpr char nr_footer[] = "...now exiting to system...\n";
-inline constexpr char alloc_dvector[] = "allocation failure in dvector()";
-inline constexpr char alloc_dmatrix_rows[] = "allocation failure 1 in matrix()";
-inline constexpr char alloc_dmatrix_row[] = "allocation failure 2 in dmatrix()";
 }  // namespace tarvel::engine::msg

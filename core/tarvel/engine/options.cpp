@@ -4,22 +4,17 @@
 #include "tarvel/io/batch_protocol.h"
 #include "tarvel/text/format.h"
 
-namespace msg = tarvel::engine::msg;
+namespace tarvel::engine {
 
 bool read_option(std::string_view word, run_options& options) {
-    if (word.starts_with(tarvel::k_geometry_prefix)) {
-        const std::string_view name = word.substr(tarvel::k_geometry_prefix.size());
-        if (options.geometry_given) return false;
-        if (name == tarvel::k_geometry_fixed_look)
-            options.geo = geometry::fixed_look;
-        else if (name == tarvel::k_geometry_zero_doppler)
-            options.geo = geometry::zero_doppler;
-        else
-            return false;
+    if (word.starts_with(k_geometry_prefix)) {
+        const std::optional<look_geometry> g = geometry_of_name(word.substr(k_geometry_prefix.size()));
+        if (options.geometry_given || !g) return false;
+        options.geo = *g;
         options.geometry_given = true;
         return true;
     }
-    if (word == tarvel::k_figures_option && !options.figures) {
+    if (word == k_figures_option && !options.figures) {
         options.figures = true;
         return true;
     }
@@ -27,18 +22,20 @@ bool read_option(std::string_view word, run_options& options) {
 }
 
 bool read_option_field(std::string_view field, run_options& options) {
-    for (const std::string_view word : tarvel::option_field_words(field))
+    for (const std::string_view word : option_field_words(field))
         if (!read_option(word, options)) return false;
     return true;
 }
 
 std::string result_text(const pair_result& result, const run_options& options) {
-    std::string text = tarvel::format_text(msg::result_two_args, result.para_km, result.perp_km);
+    std::string text = format_text(msg::result_two_args, result.para_km, result.perp_km);
     if (options.figures)
-        text += tarvel::format_text(msg::result_figures, result.slant_range_km, result.look_deg, result.incidence_deg);
+        text += format_text(msg::result_figures, result.slant_range_km, result.look_deg, result.incidence_deg);
     return text;
 }
 
 engine_error argument_error(const char* program) {
-    return engine_error(std::string(msg::argument_error) + tarvel::format_text(msg::usage, program));
+    return engine_error(std::string(msg::argument_error) + format_text(msg::usage, program));
 }
+
+}  // namespace tarvel::engine

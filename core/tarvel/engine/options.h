@@ -11,8 +11,10 @@
 #include "tarvel/engine/error.h"
 #include "tarvel/engine/tarvel1.h"
 
+namespace tarvel::engine {
+
 struct run_options {
-    geometry geo = geometry::fixed_look;
+    look_geometry geo = look_geometry::fixed_look;
     bool geometry_given = false;
     bool figures = false;
 };
@@ -31,3 +33,5 @@ std::string result_text(const pair_result& result, const run_options& options);
 
 // The argument error: "argument error" and the usage line for `program`.
 engine_error argument_error(const char* program);
+
+}  // namespace tarvel::engine

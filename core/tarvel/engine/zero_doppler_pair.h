@@ -6,8 +6,12 @@
 // (tarvel/geo/zero_doppler.h), with its limits and messages.
 #pragma once
 
+#include <string>
+
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/vec3.h"
+
+namespace tarvel::engine {
 
 // Longest move of the slave along its orbit, s.
 inline constexpr double k_max_orbit_move = 60.0;
@@ -26,16 +30,18 @@ inline constexpr int k_zero_doppler_max_passes = 20;
 // the ray's two points on the ellipsoid. Throws an engine_error naming
 // `master_name` when the plane or the right side is undefined (a velocity of zero
 // or along the position) or when the ray does not meet the ellipsoid.
-tarvel::vec3 zero_doppler_ground_point(const tarvel::orbit_state& master, double look, const char* master_name);
+vec3 zero_doppler_ground_point(const orbit_state& master, double look, const std::string& master_name);
 
 // The slave moved along its orbit (propagate, step by step from its catalogued
 // state) to the time dt (s) at which its Earth-fixed velocity is normal to the line
 // from the ground point G to it: the bounded search of find_zero_doppler from 0
 // within [-k_max_orbit_move, k_max_orbit_move].
 struct zero_doppler_fix {
-    tarvel::orbit_state state;
+    orbit_state state;
     double dt;
 };
 // Throws an engine_error naming `master_name` when that time is more than
 // k_max_orbit_move from the slave's state (checked at every step) or is not found.
-zero_doppler_fix slave_at_zero_doppler(const tarvel::orbit_state& slave, tarvel::vec3 G, const char* master_name);
+zero_doppler_fix slave_at_zero_doppler(const orbit_state& slave, vec3 G, const std::string& master_name);
+
+}  // namespace tarvel::engine

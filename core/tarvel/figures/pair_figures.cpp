@@ -1,14 +1,13 @@
 #include "tarvel/figures/pair_figures.h"
 
-#include <cmath>
 #include <algorithm>
-#include <numbers>
+#include <cmath>
+
+#include "tarvel/geo/angles.h"
 
 namespace tarvel {
 
 namespace {
-
-constexpr double k_deg = std::numbers::pi / 180.0;
 
 void require(bool ok, const char* what) {
     if (!ok) throw figures_error(what);
@@ -42,7 +41,7 @@ std::optional<double> height_of_ambiguity(double wavelength_m, double slant_rang
     check_geometry(wavelength_m, slant_range_m, incidence_deg);
     require(std::isfinite(bperp_m), "the perpendicular baseline must be a number");
     if (bperp_m == 0) return std::nullopt;
-    return wavelength_m * slant_range_m * std::sin(incidence_deg * k_deg) / (2 * bperp_m);
+    return wavelength_m * slant_range_m * std::sin(incidence_deg * k_rad_per_deg) / (2 * bperp_m);
 }
 
 double critical_baseline(double wavelength_m, double range_bandwidth_hz, double slant_range_m,
@@ -50,7 +49,7 @@ double critical_baseline(double wavelength_m, double range_bandwidth_hz, double 
     check_geometry(wavelength_m, slant_range_m, incidence_deg);
     require(std::isfinite(range_bandwidth_hz) && range_bandwidth_hz > 0,
             "the range bandwidth must be a positive number");
-    return wavelength_m * (range_bandwidth_hz / k_speed_of_light) * slant_range_m * std::tan(incidence_deg * k_deg);
+    return wavelength_m * (range_bandwidth_hz / k_speed_of_light) * slant_range_m * std::tan(incidence_deg * k_rad_per_deg);
 }
 
 double spatial_coherence(double bperp_m, double critical_baseline_m) {

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "tarvel/geo/ellipsoid.h"
+#include "tarvel/geo/angles.h"
 
 namespace tarvel {
 
-vec3 earth_fixed_point(double lat_rad, double lon_rad, double h, double a, double e2) {
+vec3 earth_fixed_point(double lat_rad, double lon_rad, double h, const ellipsoid& el) {
+    const double a = el.a, e2 = el.e2;
     const double s = std::sin(lat_rad);
     const double n = a / std::sqrt(1.0 - e2 * s * s);
     return {(n + h) * std::cos(lat_rad) * std::cos(lon_rad), (n + h) * std::cos(lat_rad) * std::sin(lon_rad),
@@ -15,9 +16,7 @@ vec3 earth_fixed_point(double lat_rad, double lon_rad, double h, double a, doubl
 }
 
 vec3 wgs84_point(double lat_deg, double lon_deg, double h_m) {
-    constexpr double k_rad_per_deg = std::numbers::pi / 180.0;
-    const double e2 = k_wgs84_f * (2.0 - k_wgs84_f);
-    return earth_fixed_point(lat_deg * k_rad_per_deg, lon_deg * k_rad_per_deg, h_m, k_wgs84_a_m, e2);
+    return earth_fixed_point(lat_deg * k_rad_per_deg, lon_deg * k_rad_per_deg, h_m, k_wgs84);
 }
 
 double geocentric_latitude(vec3 p) {
@@ -28,11 +27,12 @@ double geocentric_latitude(vec3 p) {
     return std::nan("");
 }
 
-surface_point surface_point_along(vec3 p, double a, double b, double e) {
+surface_point surface_point_along(vec3 p, const ellipsoid& el) {
+    const double a = el.a, b = el.b;
     const double psi = geocentric_latitude(p);
     const double cos_psi = std::cos(psi);
     // Radius of the meridian ellipse at geocentric latitude psi.
-    const double R = b / std::sqrt(1.0 - e * e * cos_psi * cos_psi);
+    const double R = b / std::sqrt(1.0 - el.e2 * cos_psi * cos_psi);
     const double lambda = std::atan2(p.y, p.x);
     surface_point s;
     s.radius = R;
@@ -42,7 +42,8 @@ surface_point surface_point_along(vec3 p, double a, double b, double e) {
     return s;
 }
 
-geodetic_fix to_geodetic(vec3 p, double a, double b, double e2, int max_passes) {
+geodetic_fix to_geodetic(vec3 p, const ellipsoid& el, int max_passes) {
+    const double a = el.a, b = el.b, e2 = el.e2;
     const double X = p.x, Y = p.y, Z = p.z;
     const double psi = geocentric_latitude(p);
     const double lambda = std::atan2(Y, X);

@@ -2,6 +2,7 @@
 // ellipsoid of revolution).
 #pragma once
 
+#include "tarvel/geo/ellipsoid.h"
 #include "tarvel/geo/vec3.h"
 
 namespace tarvel {
@@ -12,10 +13,10 @@ struct geodetic {
     double h = 0;        // in the unit of the ellipsoid's axis
 };
 
-// The Earth-fixed point at geodetic latitude and longitude (rad) and height h on the
-// ellipsoid of semi-major axis a and first eccentricity squared e2, in the unit of a:
+// The point at geodetic latitude and longitude (rad) and height h above the ellipsoid
+// `el` (centred at the Earth's centre), in the ellipsoid's unit:
 //   (N + h) cos φ cos λ, (N + h) cos φ sin λ, (N (1 − e²) + h) sin φ,  N = a / √(1 − e² sin² φ).
-vec3 earth_fixed_point(double lat_rad, double lon_rad, double h, double a, double e2);
+vec3 earth_fixed_point(double lat_rad, double lon_rad, double h, const ellipsoid& el);
 
 // The point at geodetic latitude and longitude (degrees) and height (metres) above the
 // WGS84 ellipsoid, in metres.
@@ -25,8 +26,7 @@ vec3 wgs84_point(double lat_deg, double lon_deg, double h_m);
 // infinite and the latitude ±π/2; at the centre it is undefined (not a number).
 double geocentric_latitude(vec3 p);
 
-// The point of the ellipsoid (axes a, b; first eccentricity e) on the geocentric
-// direction of p: its distance from the centre (the radius of the meridian ellipse
+// The point of the ellipsoid `el` (about the origin of p) on the geocentric direction of p: its distance from the centre (the radius of the meridian ellipse
 // at geocentric latitude ψ, b / √(1 − e² cos² ψ)), geodetic latitude, longitude and
 // coordinates.
 struct surface_point {
@@ -35,7 +35,7 @@ struct surface_point {
     double lon_rad = 0;
     vec3 p;
 };
-surface_point surface_point_along(vec3 p, double a, double b, double e);
+surface_point surface_point_along(vec3 p, const ellipsoid& el);
 
 // Cap on the passes of to_geodetic. Orbit positions settle in two or three passes;
 // some points deep inside the Earth never do.
@@ -47,12 +47,12 @@ struct geodetic_fix {
     int passes = 0;     // 0 when it had not settled (point holds the last estimate)
 };
 
-// Geodetic latitude, longitude and height of Earth-fixed point p on the ellipsoid
-// (a, b, e2 = first eccentricity squared): started from the geodetic latitude of the
+// Geodetic latitude, longitude and height of point p above the ellipsoid `el` (about
+// the origin of p): started from the geodetic latitude of the
 // point's geocentric direction and the height along that direction, latitude and
 // height are corrected along the ellipsoid normal until the latitude step is at most
 // 1e-12 rad. The divisor of the latitude step takes W² = 1 − e² sin² φ to the first
 // power; the fixed point is the same as with the exact meridian radius.
-geodetic_fix to_geodetic(vec3 p, double a, double b, double e2, int max_passes = k_geodetic_max_passes);
+geodetic_fix to_geodetic(vec3 p, const ellipsoid& el, int max_passes = k_geodetic_max_passes);
 
 }  // namespace tarvel

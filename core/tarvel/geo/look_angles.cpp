@@ -1,12 +1,13 @@
 #include "tarvel/geo/look_angles.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "tarvel/geo/angles.h"
 
 namespace tarvel {
 
 double angle_deg(vec3 a, vec3 b) {
-    return std::atan2(norm(cross(a, b)), dot(a, b)) * (180.0 / std::numbers::pi);
+    return std::atan2(norm(cross(a, b)), dot(a, b)) * k_deg_per_rad;
 }
 
 std::optional<vec3> zero_doppler_look_direction(vec3 M, vec3 V, double look_rad) {
@@ -20,7 +21,8 @@ std::optional<vec3> zero_doppler_look_direction(vec3 M, vec3 V, double look_rad)
     return std::cos(look_rad) * (down / norm(down)) + std::sin(look_rad) * (across / across_len);
 }
 
-std::optional<double> ray_ellipsoid_distance(vec3 p_xyz, vec3 u, double a, double b) {
+std::optional<double> ray_ellipsoid_distance(vec3 p_xyz, vec3 u, const ellipsoid& el) {
+    const double a = el.a, b = el.b;
     // In coordinates scaled by the axes the ellipsoid is the unit sphere:
     // |p + t q|² = 1 with p, q scaled; t² q·q + 2 t p·q + p·p − 1 = 0.
     const vec3 p{p_xyz.x / a, p_xyz.y / a, p_xyz.z / b};
@@ -35,15 +37,15 @@ std::optional<double> ray_ellipsoid_distance(vec3 p_xyz, vec3 u, double a, doubl
 
 double look_angle_deg(vec3 M, vec3 G) { return angle_deg(G - M, (-1.0) * M); }
 
-double incidence_deg(vec3 M, vec3 G, double a, double b) {
+double incidence_deg(vec3 M, vec3 G, const ellipsoid& el) {
     // Outward normal of (x² + y²)/a² + z²/b² = 1: the gradient (x/a², y/a², z/b²).
-    const double a2 = a * a, b2 = b * b;
+    const double a2 = el.a * el.a, b2 = el.b * el.b;
     const vec3 normal{G.x / a2, G.y / a2, G.z / b2};
     return angle_deg(normal, M - G);
 }
 
-look_figures figures_of(vec3 M, vec3 G, double a, double b) {
-    return {norm(G - M), look_angle_deg(M, G), incidence_deg(M, G, a, b)};
+look_figures figures_of(vec3 M, vec3 G, const ellipsoid& el) {
+    return {norm(G - M), look_angle_deg(M, G), incidence_deg(M, G, el)};
 }
 
 }  // namespace tarvel

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "tarvel/geo/angles.h"
 #include "tarvel/geo/ellipsoid.h"
 
 namespace tarvel {
@@ -154,7 +155,7 @@ design_result design_repeat_orbit(int revolutions, int days, const design_limits
 double greenwich_angle_rad(double days_j2000) {
     // Mean sidereal angle at 2000-01-01 12:00 UT and its daily advance (degrees).
     const double deg = 280.46061837 + 360.98564736629 * days_j2000;
-    double rad = std::fmod(deg, 360.0) * (k_pi / 180.0);
+    double rad = std::fmod(deg, 360.0) * k_rad_per_deg;
     if (rad < 0) rad += 2.0 * k_pi;
     return rad;
 }

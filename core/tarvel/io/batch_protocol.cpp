@@ -8,9 +8,9 @@
 
 namespace tarvel {
 
-std::string geometry_option(std::string_view name) {
+std::string geometry_option(look_geometry g) {
     std::string word(k_geometry_prefix);
-    word += name;
+    word += geometry_name(g);
     return word;
 }
 

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tarvel/engine/look_geometry.h"
+
 namespace tarvel {
 
 inline constexpr char k_batch_option[] = "--batch";
@@ -30,11 +32,9 @@ inline constexpr char k_batch_greeting[] = "Tarvel_core batch 2\n";
 
 // Option words and their parts.
 inline constexpr std::string_view k_geometry_prefix = "--geometry=";
-inline constexpr std::string_view k_geometry_fixed_look = "fixed_look";
-inline constexpr std::string_view k_geometry_zero_doppler = "zero_doppler";
 inline constexpr std::string_view k_figures_option = "--figures";
-// The word of a geometry: k_geometry_prefix and its name.
-std::string geometry_option(std::string_view name);
+// The word of a geometry: k_geometry_prefix and its name (tarvel/engine/look_geometry.h).
+std::string geometry_option(look_geometry g);
 
 // Ends each field of a request.
 inline constexpr char k_request_field_end = '\0';

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "tarvel/engine/look_geometry.h"
+
 // Comparison class.
 enum : int { CLASS_UNSET = -1, CLASS_ALL = 0, CLASS_M = 1, CLASS_AUTO = 2 };
 // Orbit direction selection.
 enum : int { AD_UNSET = -1, AD_ASCENDING = 0, AD_DESCENDING = 1, AD_BOTH = 2 };
-// How the engine takes a pair's look geometry (run parameter Geometry).
-enum class look_geometry { fixed_look, zero_doppler };
 
 // Search conditions of one run, as the run parameter file gives them (completed
 // with their defaults at start-up). Never changed afterwards.
@@ -28,7 +28,7 @@ struct run_settings {
     std::string out_detail;  // the detail table; empty: none
     int com_class = CLASS_UNSET;
     int a_d = AD_UNSET;
-    look_geometry geometry = look_geometry::fixed_look;
+    tarvel::look_geometry geometry = tarvel::look_geometry::fixed_look;  // run parameter Geometry
     bool geometry_given = false;  // the run parameter file names a geometry
 };
 

@@ -4,23 +4,15 @@
 
 #include "tarvel/engine/error.h"
 #include "tarvel/engine/messages.h"
-#include "tarvel/engine/options.h"
 #include "tarvel/engine/tarvel1.h"
 
 namespace tarvel {
-
-const std::vector<std::string>& geometry_names() {
-    static const std::vector<std::string> names{"fixed_look", "zero_doppler"};
-    return names;
-}
 
 namespace {
 
 std::string master_name(std::size_t i) { return "master[" + std::to_string(i) + "]"; }
 
-::geometry engine_geometry(geometry g) {
-    return g == geometry::zero_doppler ? ::geometry::zero_doppler : ::geometry::fixed_look;
-}
+orbit_state state_of_row(const double* row) { return {{row[0], row[1], row[2]}, {row[3], row[4], row[5]}}; }
 
 std::string without_line_end(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -29,20 +21,19 @@ std::string without_line_end(std::string text) {
 
 }  // namespace
 
-void compute_baselines(const pair_rows& rows, geometry g, double* para_m, double* perp_m) {
-    const ::geometry eg = engine_geometry(g);
+void compute_baselines(const pair_rows& rows, look_geometry g, double* para_m, double* perp_m) {
     for (std::size_t i = 0; i < rows.count; ++i) {
         try {
-            const pair_result r = compute_pair(rows.master + i * rows.master_step,
-                                               rows.slave + i * rows.slave_step, eg,
-                                               master_name(i).c_str());
+            const engine::pair_result r = engine::compute_pair(state_of_row(rows.master + i * rows.master_step),
+                                                               state_of_row(rows.slave + i * rows.slave_step), g,
+                                                               master_name(i));
             // km to m; a zero baseline stays 0, never -0.
             para_m[i] = r.para_km * 1000.0 + 0.0;
             perp_m[i] = r.perp_km * 1000.0 + 0.0;
             // States far beyond any orbit give baselines of some 1e305 km, finite in
             // km and not in m: refused as the engine refuses a baseline that is no number.
-            if (!std::isfinite(para_m[i]) || !std::isfinite(perp_m[i])) engine_fail(engine::msg::not_a_number);
-        } catch (const engine_error& e) {
+            if (!std::isfinite(para_m[i]) || !std::isfinite(perp_m[i])) engine::engine_fail(engine::msg::not_a_number);
+        } catch (const engine::engine_error& e) {
             throw engine_failure(without_line_end(e.text()));
         }
     }
@@ -50,10 +41,7 @@ void compute_baselines(const pair_rows& rows, geometry g, double* para_m, double
 
 in_process_engine::in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words)
     : store_(store) {
-    run_options options;
-    for (const std::string& word : option_words) read_option(word, options);
-    geometry_ = options.geo == ::geometry::zero_doppler ? geometry::zero_doppler : geometry::fixed_look;
-    figures_ = options.figures;
+    for (const std::string& word : option_words) engine::read_option(word, options_);
     worker_ = std::thread([this] { work(); });
 }
 
@@ -115,27 +103,26 @@ engine_reply in_process_engine::serve(const engine_request& r) {
     engine_reply reply;
     try {
         // As the engine program: both names checked, then the master read, then the slave.
-        check_file_name(r.master_state.c_str());
-        check_file_name(r.slave_state.c_str());
-        const double* master = state(r.master_state);
-        const double* slave = state(r.slave_state);
-        run_options options;
-        options.geo = geometry_ == geometry::zero_doppler ? ::geometry::zero_doppler : ::geometry::fixed_look;
-        options.figures = figures_;
-        reply.text = result_text(compute_pair(master, slave, options.geo, r.master_state.c_str()), options);
+        engine::check_file_name(r.master_state);
+        engine::check_file_name(r.slave_state);
+        const orbit_state& master = state(r.master_state);
+        const orbit_state& slave = state(r.slave_state);
+        reply.text = engine::result_text(engine::compute_pair(master, slave, options_.geo, r.master_state), options_);
         reply.ok = true;
-    } catch (const engine_error& e) {
+    } catch (const engine::engine_error& e) {
         reply.text = e.text();
     }
     return reply;
 }
 
-const double* in_process_engine::state(const std::string& path) {
+const orbit_state& in_process_engine::state(const std::string& path) {
     const auto known = states_.find(path);
-    if (known != states_.end()) return known->second.data();
-    std::array<double, 6> values{};
-    read_state_text(store_.text(path), path.c_str(), values.data());
-    return states_.emplace(path, values).first->second.data();
+    if (known != states_.end()) return known->second;
+    const std::string* text = store_.text(path);
+    if (text == nullptr) engine::engine_fail(engine::msg::cannot_open, path.c_str());
+    const std::optional<orbit_state> s = engine::parse_scene_state(*text);
+    if (!s) engine::engine_fail(engine::msg::bad_state_file, path.c_str());
+    return states_.emplace(path, *s).first->second;
 }
 
 }  // namespace tarvel

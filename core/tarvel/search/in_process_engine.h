@@ -17,16 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "tarvel/engine/look_geometry.h"
+#include "tarvel/engine/options.h"
+#include "tarvel/geo/orbit.h"
 #include "tarvel/search/engine_client.h"
 #include "tarvel/search/scene_store.h"
 
 namespace tarvel {
-
-// The geometries of the baseline split, by the names the module accepts.
-enum class geometry { fixed_look, zero_doppler };
-
-// The names of the geometries the engine offers, in the order of `geometry`.
-const std::vector<std::string>& geometry_names();
 
 // An engine failure: what() is the engine's one-line message, without the line end.
 struct engine_failure : std::runtime_error {
@@ -48,7 +45,7 @@ struct pair_rows {
 // Parallel and perpendicular baseline (m) of every pair into para_m[i], perp_m[i];
 // throws engine_failure at the first pair the engine refuses, and at a baseline that
 // is not a finite number of metres.
-void compute_baselines(const pair_rows& rows, geometry g, double* para_m, double* perp_m);
+void compute_baselines(const pair_rows& rows, look_geometry g, double* para_m, double* perp_m);
 
 // The search's engine client in process: each pair answered as the engine program
 // answers it (with these option words), from the scene state files kept in `store`
@@ -71,13 +68,12 @@ private:
 
     void work();
     engine_reply serve(const engine_request& request);
-    // The six numbers of the state file `path`; throws engine_error as the engine does.
-    const double* state(const std::string& path);
+    // The state in the state file `path`; throws engine_error as the engine does.
+    const orbit_state& state(const std::string& path);
 
     const memory_scene_store& store_;
-    geometry geometry_ = geometry::fixed_look;
-    bool figures_ = false;
-    std::unordered_map<std::string, std::array<double, 6>> states_;  // read, by path (the worker's)
+    engine::run_options options_;
+    std::unordered_map<std::string, orbit_state> states_;  // read, by path (the worker's)
 
     std::mutex mutex_;
     std::condition_variable changed_;

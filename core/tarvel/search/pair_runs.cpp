@@ -299,8 +299,8 @@ private:
 
 std::vector<std::string> engine_option_words(const pair_options& options) {
     std::vector<std::string> words;
-    if (options.geometry == look_geometry::zero_doppler)
-        words.push_back(tarvel::geometry_option(tarvel::k_geometry_zero_doppler));
+    if (options.geometry == tarvel::look_geometry::zero_doppler)
+        words.push_back(tarvel::geometry_option(tarvel::look_geometry::zero_doppler));
     if (options.figures) words.emplace_back(tarvel::k_figures_option);
     return words;
 }

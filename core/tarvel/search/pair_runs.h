@@ -16,7 +16,7 @@
 
 // What the run asks of the pairs beyond their baselines.
 struct pair_options {
-    look_geometry geometry = look_geometry::fixed_look;
+    tarvel::look_geometry geometry = tarvel::look_geometry::fixed_look;
     // The detail figures of every pair (the engine's look figures and the pair
     // figures of the master's mode).
     bool figures = false;

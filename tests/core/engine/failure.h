@@ -1,5 +1,5 @@
-// What a call of the engine's library ends with: the engine_error's exit status,
-// stream and text, or "no error".
+// What a call of the engine's library ends with: the engine_error's exit status
+// and text, or "no error".
 #pragma once
 
 #include <string>
@@ -10,9 +10,8 @@ template <class F>
 std::string failure_of(F&& f) {
     try {
         f();
-    } catch (const engine_error& e) {
-        const bool to_stderr = e.where() == engine_error::stream::standard_error;
-        return std::to_string(e.status()) + (to_stderr ? " stderr " : " stdout ") + e.text();
+    } catch (const tarvel::engine::engine_error& e) {
+        return std::to_string(e.status()) + " " + e.text();
     }
     return "no error";
 }

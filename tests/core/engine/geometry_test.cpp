@@ -7,33 +7,24 @@
 #include "tarvel/engine/earth.h"
 #include "tests/core/engine/failure.h"
 #include "tarvel/engine/model.h"
-#include "tarvel/engine/nr_util.h"
 #include "tarvel/engine/scan.h"
 #include "tarvel/geo/ellipsoid.h"
 #include "tarvel/geo/vec3.h"
 
 namespace {
 
+using namespace tarvel::engine;
+using tarvel::orbit_state;
+using tarvel::unit;
 using tarvel::vec3;
 
-// A pair's working objects with the engine's fixed parameters.
+// A pair's engine states with the engine's fixed parameters.
 struct pair_state {
-    dvector_owner facter{0, k_model_size};
-    dmatrix_owner master{0, k_state_rows, 0, k_state_cols};
-    dmatrix_owner slave{0, k_state_rows, 0, k_state_cols};
-    pair_state() { set_model_parameters(facter.v); }
-    void set_master(vec3 p, vec3 v) {
-        const double s[6] = {p.x, p.y, p.z, v.x, v.y, v.z};
-        set_state(master.m, s);
-    }
-    void set_slave(vec3 p) {
-        const double s[6] = {p.x, p.y, p.z, 0, 0, 0};
-        set_state(slave.m, s);
-    }
+    model_parameters facter = set_model_parameters();
+    orbit_state master, slave;
+    void set_master(vec3 p, vec3 v) { master = set_state({p, v}); }
+    void set_slave(vec3 p) { slave = set_state({p, {0, 0, 0}}); }
 };
-
-vec3 vel(double** d) { return {d[ST_VX][0], d[ST_VY][0], d[ST_VZ][0]}; }
-using tarvel::unit;
 
 // A satellite some 650 km above the ellipsoid at 30° N, heading north-west.
 struct scan_case : testing::Test {
@@ -47,18 +38,15 @@ struct scan_case : testing::Test {
         const vec3 north{-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
         const vec3 east{-std::sin(lon), std::cos(lon), 0};
         st.set_master(P, 7.4 * north - 1.2 * east);
-        const vec3 V = vel(st.master.m);
+        const vec3 V = st.master.v;
         n_hat = unit(cross(V, P));
         t_hat = cross(unit(P), n_hat);
-        double geo[GEO_SIZE];
-        earth_r2(P.x, P.y, P.z, geo, 1);
-        h = geo[GEO_H];
+        h = earth_r2(P, 1).point.h;
     }
     vec3 ground(int* passes = nullptr) {
-        double G[3];
-        const int n = scan_point_search(st.facter.v, st.master.m, rho, G);
-        if (passes) *passes = n;
-        return {G[0], G[1], G[2]};
+        const scan_result r = scan_point_search(st.facter, st.master, rho);
+        if (passes) *passes = r.passes;
+        return r.ground;
     }
     double ellipsoid_residual(vec3 G) const {
         const double a = 6378.137, b = 6356.7523141;
@@ -77,17 +65,19 @@ TEST_F(scan_case, FindsTheRightLookingPointAtTheSlantRange) {
     EXPECT_LT(std::fabs(ellipsoid_residual(G)), 1e-5);  // km²
     const double off_nadir = std::acos(dot(G - P, -1.0 * unit(P)) / rho);
     EXPECT_LT(off_nadir, std::acos(h / rho));
-    // The master's ground point reaches fdm[2..4] unchanged.
-    double fdm[11] = {};
-    doppler_cal4z(rho, st.master.m, st.facter.v, fdm);
-    EXPECT_EQ(fdm[FDM_GX], G.x);
-    EXPECT_EQ(fdm[FDM_GY], G.y);
-    EXPECT_EQ(fdm[FDM_GZ], G.z);
+    // The master's ground point is the search's, unchanged.
+    const vec3 D = doppler_cal4z(rho, st.master, st.facter);
+    EXPECT_EQ(D.x, G.x);
+    EXPECT_EQ(D.y, G.y);
+    EXPECT_EQ(D.z, G.z);
+    // A model selector other than 4 is refused.
+    st.facter.model = 3;
+    EXPECT_EQ(failure_of([&] { doppler_cal4z(rho, st.master, st.facter); }), "1 unsupported model selector 3\n");
 }
 
 TEST_F(scan_case, LookSideMirrorsThePoint) {
     const vec3 right = ground();
-    st.facter.v[FM_LOOK_SIDE] = -1.0;
+    st.facter.look_side = -1.0;
     const vec3 left = ground();
     EXPECT_LT(dot(left - P, n_hat), 0.0);
     EXPECT_NEAR(dot(left - P, n_hat), -dot(right - P, n_hat), 1.0);  // km
@@ -96,30 +86,29 @@ TEST_F(scan_case, LookSideMirrorsThePoint) {
 
 TEST_F(scan_case, RollKeepsThePointPitchAndYawMoveItAlongTrack) {
     const vec3 base = ground();
-    st.facter.v[FM_ROLL] = 0.05;
+    st.facter.roll_rad = 0.05;
     EXPECT_NEAR(norm(ground() - base), 0.0, 1e-6);
-    st.facter.v[FM_ROLL] = 0.0;
-    for (int entry : {FM_PITCH, FM_YAW}) {
-        SCOPED_TRACE(entry);
-        st.facter.v[entry] = 0.02;
+    st.facter.roll_rad = 0.0;
+    for (double model_parameters::*angle : {&model_parameters::pitch_rad, &model_parameters::yaw_rad}) {
+        st.facter.*angle = 0.02;
         const vec3 moved = ground();
         EXPECT_GT(std::fabs(dot(moved - P, t_hat)), 1.0);
         EXPECT_NEAR(norm(moved - P), rho, 1e-9);
-        st.facter.v[entry] = 0.0;
+        st.facter.*angle = 0.0;
     }
 }
 
 TEST_F(scan_case, RangesOutsideTheEllipsoid) {
-    double G[3] = {1, 1, 1};
     // Shorter than the height: no start angle, the point stays at the origin.
-    EXPECT_EQ(scan_point_search(st.facter.v, st.master.m, h * 0.9, G), 0);
-    EXPECT_EQ(G[0], 0.0);
-    EXPECT_EQ(G[1], 0.0);
-    EXPECT_EQ(G[2], 0.0);
+    const scan_result shorter = scan_point_search(st.facter, st.master, h * 0.9);
+    EXPECT_EQ(shorter.passes, 0);
+    EXPECT_EQ(shorter.ground.x, 0.0);
+    EXPECT_EQ(shorter.ground.y, 0.0);
+    EXPECT_EQ(shorter.ground.z, 0.0);
     // Beyond the far side of the Earth: 31 passes, a point off the ellipsoid.
-    EXPECT_EQ(scan_point_search(st.facter.v, st.master.m, 20000.0, G), 31);
-    const vec3 far{G[0], G[1], G[2]};
-    EXPECT_GT(std::fabs(ellipsoid_residual(far)), 1.0);
+    const scan_result far = scan_point_search(st.facter, st.master, 20000.0);
+    EXPECT_EQ(far.passes, 31);
+    EXPECT_GT(std::fabs(ellipsoid_residual(far.ground)), 1.0);
 }
 
 // Baseline split for a master on the x axis looking at a ground point in the x-y
@@ -127,18 +116,11 @@ TEST_F(scan_case, RangesOutsideTheEllipsoid) {
 struct split_case : testing::Test {
     pair_state st;
     vec3 M{7000, 0, 0}, G{6300, 500, 0};
-    double fdm[11] = {};
-    void SetUp() override {
-        st.set_master(M, {0, 0, 7.5});
-        fdm[FDM_GX] = G.x;
-        fdm[FDM_GY] = G.y;
-        fdm[FDM_GZ] = G.z;
-    }
+    void SetUp() override { st.set_master(M, {0, 0, 7.5}); }
     std::pair<double, double> split(vec3 slave) {
         st.set_slave(slave);
-        double para = 0, perp = 0;
-        base_cal1(st.master.m, st.slave.m, fdm, &para, &perp);
-        return {para, perp};
+        const baselines b = base_cal1(st.master, st.slave, G);
+        return {b.para_km, b.perp_km};
     }
 };
 
@@ -158,9 +140,8 @@ TEST_F(split_case, SignConventions) {
 }
 
 TEST_F(split_case, SlaveMovedAlongEachAxis) {
-    double L[3] = {G.x - M.x, G.y - M.y, G.z - M.z}, Garr[3] = {G.x, G.y, G.z}, u[3], p[3];
-    normal_vectors(L, st.master.m, Garr, u, p);
-    const vec3 u_hat{u[0], u[1], u[2]}, p_hat{p[0], p[1], p[2]};
+    const look_vectors n = normal_vectors(G - M, st.master, G);
+    const vec3 u_hat = n.u_hat, p_hat = n.p_hat;
     EXPECT_GT(dot(p_hat, M), 0.0);  // away from the Earth's centre
     const double k = 1.234;
     const auto [para_u, perp_u] = split(M - k * u_hat);
@@ -180,27 +161,29 @@ TEST_F(split_case, SlaveMovedAlongEachAxis) {
 TEST(SetState, InertialVelocityAddsTheEarthsRotation) {
     pair_state st;
     st.set_master({7000, 0, 0}, {0, 7.0, 0});
-    EXPECT_EQ(vel(st.master.m).x, 0.0);
-    EXPECT_DOUBLE_EQ(vel(st.master.m).y, 7.0 + tarvel::k_earth_rotation_rad_s * 7000);
-    EXPECT_EQ(vel(st.master.m).z, 0.0);
-    // Every entry of the parameter vector but the listed ones reads zero.
-    for (int i = 0; i < k_model_size; ++i) {
-        if (i == FM_MODEL || i == FM_ELLIPSOID || i == FM_LOOK_SIDE || i == FM_SEARCH_A || i == FM_SEARCH_B)
-            continue;
-        ASSERT_EQ(st.facter.v[i], 0.0) << i;
-    }
-    EXPECT_EQ(st.facter.v[FM_MODEL], 4.0);
-    EXPECT_EQ(st.facter.v[FM_SEARCH_B], 6356.7523141);
+    EXPECT_EQ(st.master.v.x, 0.0);
+    EXPECT_DOUBLE_EQ(st.master.v.y, 7.0 + tarvel::k_earth_rotation_rad_s * 7000);
+    EXPECT_EQ(st.master.v.z, 0.0);
+    // The engine's fixed settings: the scan point search on GRS80, looking right,
+    // no attitude, the search ellipsoid's b as stored (6356.7523141, not ...142).
+    const model_parameters m = set_model_parameters();
+    EXPECT_EQ(m.model, 4);
+    EXPECT_EQ(m.ellipsoid_choice, 1);
+    EXPECT_EQ(m.look_side, 1.0);
+    EXPECT_EQ(m.yaw_rad, 0.0);
+    EXPECT_EQ(m.roll_rad, 0.0);
+    EXPECT_EQ(m.pitch_rad, 0.0);
+    EXPECT_EQ(m.search.a, 6378.137);
+    EXPECT_EQ(m.search.b, 6356.7523141);
 }
 
 TEST(NormalVectors, DegenerateGeometryStops) {
     pair_state st;
     st.set_master({7000, 0, 0}, {0, 7.0, 0});
-    const std::string degenerate = "1 stdout degenerate geometry: the line of sight to the ground point is undefined\n";
-    double L[3] = {0, 0, 0}, G[3] = {7000, 0, 0}, u[3], p[3];
-    EXPECT_EQ(failure_of([&] { normal_vectors(L, st.master.m, G, u, p); }), degenerate);
-    double L2[3] = {-700, 0, 0}, G2[3] = {6300, 0, 0};  // ground point below the master
-    EXPECT_EQ(failure_of([&] { normal_vectors(L2, st.master.m, G2, u, p); }), degenerate);
+    const std::string degenerate = "1 degenerate geometry: the line of sight to the ground point is undefined\n";
+    EXPECT_EQ(failure_of([&] { normal_vectors({0, 0, 0}, st.master, {7000, 0, 0}); }), degenerate);
+    // A ground point below the master.
+    EXPECT_EQ(failure_of([&] { normal_vectors({-700, 0, 0}, st.master, {6300, 0, 0}); }), degenerate);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 
 namespace {
 
+using namespace tarvel::engine;
 using ref::unit;
+using tarvel::look_geometry;
 using tarvel::vec3;
 
 constexpr double k_incl = 98.18 * std::numbers::pi / 180;  // a sun-synchronous orbit some 700 km up
@@ -32,11 +34,8 @@ std::string scientific(double v) {
 
 tarvel::orbit_state engine_state(const ref::orbit_state& s) { return {s.r, s.v_ef}; }
 
-pair_result pair_of(const ref::orbit_state& m, const ref::orbit_state& s, geometry g) {
-    double master[6], slave[6];
-    ref::to_array(m, master);
-    ref::to_array(s, slave);
-    return compute_pair(master, slave, g, "master");
+pair_result pair_of(const ref::orbit_state& m, const ref::orbit_state& s, look_geometry g) {
+    return compute_pair(engine_state(m), engine_state(s), g, "master");
 }
 
 // Masters over both hemispheres, ascending (argument of latitude -90..90 degrees)
@@ -90,7 +89,7 @@ TEST(ZeroDopplerPairs, RealisticPairsAgreeToTheMillimetre) {
 
             const zero_doppler_fix fix = slave_at_zero_doppler(engine_state(s), G, "master");
             EXPECT_NEAR(fix.dt, t, 1e-7);
-            const pair_result got = pair_of(m, s, geometry::zero_doppler);
+            const pair_result got = pair_of(m, s, look_geometry::zero_doppler);
             EXPECT_NEAR(got.para_km, want.para, 1e-6);  // 1 mm
             EXPECT_NEAR(got.perp_km, want.perp, 1e-6);
             worst_km = std::max({worst_km, std::fabs(got.para_km - want.para), std::fabs(got.perp_km - want.perp)});
@@ -105,7 +104,7 @@ TEST(ZeroDopplerPairs, RealisticPairsAgreeToTheMillimetre) {
 TEST(ZeroDopplerPairs, IdenticalStatesGiveZeroInBothGeometries) {
     for (const double u : k_arguments_of_latitude_deg) {
         const ref::orbit_state m = ref::circular(ref::k_a + 700, k_incl, 2.0, u * std::numbers::pi / 180);
-        for (const geometry g : {geometry::fixed_look, geometry::zero_doppler}) {
+        for (const look_geometry g : {look_geometry::fixed_look, look_geometry::zero_doppler}) {
             const pair_result r = pair_of(m, m, g);
             EXPECT_EQ(r.para_km, 0.0);
             EXPECT_EQ(r.perp_km, 0.0);
@@ -120,10 +119,10 @@ TEST(ZeroDopplerPairs, TheSameOrbitShiftedAlongTrackLeaksOnlyIntoTheFixedLook) {
         // 3.7 km along the master's own orbit.
         const ref::orbit_state s = ref::propagate(m, 0.5);
         SCOPED_TRACE(testing::Message() << "u " << u);
-        const pair_result zd = pair_of(m, s, geometry::zero_doppler);
+        const pair_result zd = pair_of(m, s, look_geometry::zero_doppler);
         EXPECT_NEAR(zd.para_km, 0.0, 1e-6);
         EXPECT_NEAR(zd.perp_km, 0.0, 1e-6);
-        const pair_result fixed = pair_of(m, s, geometry::fixed_look);
+        const pair_result fixed = pair_of(m, s, look_geometry::fixed_look);
         // The Earth turns under the orbit by 0.46 km/s times the cosine of the
         // latitude: tens of metres in half a second, up to 78 degrees.
         EXPECT_GT(std::hypot(fixed.para_km, fixed.perp_km), 0.02);
@@ -136,10 +135,10 @@ TEST(LookFigures, AgreeWithAnIndependentEvaluationInBothGeometries) {
     for (const double u : k_arguments_of_latitude_deg) {
         const ref::orbit_state m = ref::circular(ref::k_a + height(rng), k_incl, node(rng), u * std::numbers::pi / 180);
         const ref::orbit_state s{m.r + vec3{0.1, 0.2, -0.1}, m.v_ef};
-        struct case_ { geometry g; vec3 G; };
-        for (const case_ c : {case_{geometry::fixed_look, ref::fixed_look_ground_point(m)},
-                              case_{geometry::zero_doppler, ref::zero_doppler_ground_point(m)}}) {
-            SCOPED_TRACE(testing::Message() << "u " << u << (c.g == geometry::fixed_look ? " fixed look" : " zero Doppler"));
+        struct case_ { look_geometry g; vec3 G; };
+        for (const case_ c : {case_{look_geometry::fixed_look, ref::fixed_look_ground_point(m)},
+                              case_{look_geometry::zero_doppler, ref::zero_doppler_ground_point(m)}}) {
+            SCOPED_TRACE(testing::Message() << "u " << u << (c.g == look_geometry::fixed_look ? " fixed look" : " zero Doppler"));
             const ref::figures want = ref::figures_of(m.r, c.G);
             const pair_result got = pair_of(m, s, c.g);
             EXPECT_NEAR(got.slant_range_km, want.slant_km, 1e-6);
@@ -162,9 +161,9 @@ TEST(LookFigures, HandWorkedEquatorialCase) {
     const vec3 M{7000, 0, 0};
     // The fixed look takes the plane of the inertial velocity, the zero-Doppler
     // geometry the plane normal to the Earth-fixed velocity: both due north here.
-    struct case_ { const char* name; geometry g; vec3 v_ef; };
-    for (const case_ c : {case_{"fixed look", geometry::fixed_look, {0, -ref::k_omega * 7000, 7.5}},
-                          case_{"zero Doppler", geometry::zero_doppler, {0, 0, 7.5}}}) {
+    struct case_ { const char* name; look_geometry g; vec3 v_ef; };
+    for (const case_ c : {case_{"fixed look", look_geometry::fixed_look, {0, -ref::k_omega * 7000, 7.5}},
+                          case_{"zero Doppler", look_geometry::zero_doppler, {0, 0, 7.5}}}) {
         SCOPED_TRACE(c.name);
         const pair_result r = pair_of({M, c.v_ef}, {M - vec3{0.1, 0, 0}, c.v_ef}, c.g);
         EXPECT_NEAR(r.slant_range_km, 770.691173299, 1e-6);
@@ -178,11 +177,11 @@ TEST(LookFigures, HandWorkedEquatorialCase) {
 TEST(ZeroDopplerFailures, OneLineWithStatusOne) {
     const ref::orbit_state m = ref::circular(ref::k_a + 700, k_incl, 1.0, 0.3);
     const std::string too_far =
-        "1 stdout the slave does not reach zero Doppler to the ground point of master within 60 s of its orbit\n";
+        "1 the slave does not reach zero Doppler to the ground point of master within 60 s of its orbit\n";
     const std::string no_plane =
-        "1 stdout no zero-Doppler plane for the master state of master: its velocity is zero or along its position\n";
+        "1 no zero-Doppler plane for the master state of master: its velocity is zero or along its position\n";
     const auto run = [](const ref::orbit_state& master, const ref::orbit_state& slave) {
-        return failure_of([&] { pair_of(master, slave, geometry::zero_doppler); });
+        return failure_of([&] { pair_of(master, slave, look_geometry::zero_doppler); });
     };
     // The same orbit 55 s on is reached (some 410 km along the track), 65 s on is not.
     EXPECT_EQ(run(m, ref::propagate(m, 55.0, 0.05)), "no error");
@@ -196,7 +195,7 @@ TEST(ZeroDopplerFailures, OneLineWithStatusOne) {
     EXPECT_EQ(run({m.r, 0.001 * m.r}, m), no_plane);
     // A master far out: the look ray misses the Earth.
     EXPECT_EQ(run({50 * m.r, m.v_ef}, m),
-              "1 stdout no slant range at the look angle for the master position of master\n");
+              "1 no slant range at the look angle for the master position of master\n");
 }
 
 }  // namespace

@@ -28,10 +28,11 @@ TEST(LookAngle, OfSimpleGeometries) {
 TEST(Incidence, OnTheEquatorAndAtThePole) {
     // At the equator the normal is radial: incidence is the angle at G in the
     // triangle centre, satellite, ground point.
-    const double a = tarvel::k_search_a_km, b = tarvel::k_search_b_km;
-    EXPECT_NEAR(tarvel::incidence_deg({a + 700, 0, 0}, {a, 0, 0}, a, b), 0.0, 1e-12);
-    EXPECT_NEAR(tarvel::incidence_deg({a, 700, 0}, {a, 0, 0}, a, b), 90.0, 1e-12);
-    EXPECT_NEAR(tarvel::incidence_deg({0, 700, b + 700}, {0, 0, b}, a, b), 45.0, 1e-12);
+    const tarvel::ellipsoid& el = tarvel::k_search_ellipsoid;
+    const double a = el.a, b = el.b;
+    EXPECT_NEAR(tarvel::incidence_deg({a + 700, 0, 0}, {a, 0, 0}, el), 0.0, 1e-12);
+    EXPECT_NEAR(tarvel::incidence_deg({a, 700, 0}, {a, 0, 0}, el), 90.0, 1e-12);
+    EXPECT_NEAR(tarvel::incidence_deg({0, 700, b + 700}, {0, 0, b}, el), 45.0, 1e-12);
     const tarvel::look_figures f = tarvel::figures_of({a + 700, 0, 0}, {a, 0, 0});
     EXPECT_NEAR(f.slant_range, 700.0, 1e-12);
     EXPECT_NEAR(f.look_deg, 0.0, 1e-12);
@@ -39,13 +40,14 @@ TEST(Incidence, OnTheEquatorAndAtThePole) {
 
 TEST(RayEllipsoid, NearerMeetingOrNone) {
     const double a = 6378.137, b = 6356.752;
+    const tarvel::ellipsoid el{a, b, (a - b) / a, 1 - (b * b) / (a * a), {}};
     // Straight down from above the pole and from above the equator.
-    EXPECT_NEAR(*tarvel::ray_ellipsoid_distance({0, 0, b + 700}, {0, 0, -1}, a, b), 700.0, 1e-9);
-    EXPECT_NEAR(*tarvel::ray_ellipsoid_distance({a + 700, 0, 0}, {-1, 0, 0}, a, b), 700.0, 1e-9);
+    EXPECT_NEAR(*tarvel::ray_ellipsoid_distance({0, 0, b + 700}, {0, 0, -1}, el), 700.0, 1e-9);
+    EXPECT_NEAR(*tarvel::ray_ellipsoid_distance({a + 700, 0, 0}, {-1, 0, 0}, el), 700.0, 1e-9);
     // Heading away, from inside, and past the limb.
-    EXPECT_FALSE(tarvel::ray_ellipsoid_distance({a + 700, 0, 0}, {1, 0, 0}, a, b));
-    EXPECT_FALSE(tarvel::ray_ellipsoid_distance({a - 1, 0, 0}, {-1, 0, 0}, a, b));
-    EXPECT_FALSE(tarvel::ray_ellipsoid_distance({a + 700, 0, 0}, {-0.3, std::sqrt(1 - 0.09), 0}, a, b));
+    EXPECT_FALSE(tarvel::ray_ellipsoid_distance({a + 700, 0, 0}, {1, 0, 0}, el));
+    EXPECT_FALSE(tarvel::ray_ellipsoid_distance({a - 1, 0, 0}, {-1, 0, 0}, el));
+    EXPECT_FALSE(tarvel::ray_ellipsoid_distance({a + 700, 0, 0}, {-0.3, std::sqrt(1 - 0.09), 0}, el));
 }
 
 TEST(LookDirection, BeamMeetsTheEllipsoidAtTheOffNadirAngle) {
@@ -67,7 +69,7 @@ TEST(LookDirection, BeamMeetsTheEllipsoidAtTheOffNadirAngle) {
         EXPECT_NEAR(norm(*u), 1.0, 1e-15);
         EXPECT_NEAR(dot(*u, s.v), 0.0, 1e-12);  // in the zero-Doppler plane
         const std::optional<double> t =
-            tarvel::ray_ellipsoid_distance(s.r, *u, tarvel::k_search_a_km, tarvel::k_search_b_km);
+            tarvel::ray_ellipsoid_distance(s.r, *u, tarvel::k_search_ellipsoid);
         ASSERT_EQ(t.has_value(), c.hits);
         if (!c.hits) continue;
         const vec3 g = s.r + *t * *u;

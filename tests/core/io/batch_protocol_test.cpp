@@ -19,7 +19,7 @@ TEST(BatchProtocol, RequestsAndOptionFields) {
     constexpr char want[] = "\0m.dat\0s.dat\0--geometry=zero_doppler --figures\0a\0b\0";
     EXPECT_EQ(out, std::string(want, sizeof want - 1));
 
-    EXPECT_EQ(tarvel::geometry_option(tarvel::k_geometry_zero_doppler), "--geometry=zero_doppler");
+    EXPECT_EQ(tarvel::geometry_option(tarvel::look_geometry::zero_doppler), "--geometry=zero_doppler");
     EXPECT_EQ(tarvel::option_field({}), "");
     EXPECT_TRUE(tarvel::option_field_words("").empty());
     EXPECT_EQ(tarvel::option_field_words("--figures"), std::vector<std::string_view>{"--figures"});
