@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/input.h"
+#include "tarvel/engine/tarvel1.h"
 #include "tarvel/search/inventory.h"
 #include "tarvel/search/mode_cache.h"
 #include "tarvel/io/result_rows.h"
@@ -144,24 +145,13 @@ void check_row_numbers(const std::string& row) {
         if (row.find(word) != std::string::npos) __builtin_trap();
 }
 
-// The scene summary file readers: the result table's reader and the scene
-// comparison's date and line match, and the row they make.
+// The scene summary file reader and the row it makes.
 int summary_file(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ::scene_summary s = parse_scene_summary(text);
     if (s.lines < 0 || s.lines > k_summary_lines) __builtin_trap();
     if (s.year.size() > 4 || s.month.size() > 2 || s.millis.size() > 3) __builtin_trap();
     if (s.lat.size() > 7 || s.lon.size() > 8 || s.yaw.size() > 3) __builtin_trap();
-
-    const std::vector<std::string_view> lines = lines_of(text);
-    (void)summary_date_number(lines.empty() ? std::string_view{} : lines.front());
-
-    // A file matches itself exactly when it has the eleven lines compared.
-    input_stream a(data, size), b(data, size);
-    if (a.get() != nullptr && b.get() != nullptr) {
-        const int matched = summary_lines_match(a.get(), b.get());
-        if (matched != (line_count(text) >= 11 ? 1 : 0)) __builtin_trap();
-    }
 
     // The values of a summary file never put a word where a number goes.
     if (std::memchr(data, 'n', size) == nullptr && std::memchr(data, 'N', size) == nullptr &&
@@ -220,8 +210,9 @@ int ondrel_table(const std::uint8_t* data, std::size_t size) {
 }
 
 // The scene file writers from arbitrary field texts: the input's lines are the
-// row's values in the order of scene_row; the summary text written is read
-// back by the result table's reader.
+// row's values in the order of scene_row; the summary text written is read back by
+// the result table's reader, the state text by the engine's, and what they read is
+// what the search takes from the row without the texts.
 int scene_files(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string_view> lines = lines_of(text);
@@ -244,8 +235,29 @@ int scene_files(const std::uint8_t* data, std::size_t size) {
     if (line_count(summary) != k_summary_lines || line_count(state) != 7) __builtin_trap();
     const ::scene_summary back = parse_scene_summary(summary);
     if (back.lines != k_summary_lines) __builtin_trap();
-    // A date of eight digits is read back from line 1 as written.
-    if (*date >= 10000000 && summary_date_number(summary) != *date) __builtin_trap();
+    if (*date < 10000101) return 0;  // the selection skips such rows
+    const ::scene_summary direct = scene_summary_of(*date, *time, row);
+    const std::string* const fields[][2] = {
+        {&back.year, &direct.year},       {&back.month, &direct.month},   {&back.day, &direct.day},
+        {&back.hours, &direct.hours},     {&back.minutes, &direct.minutes}, {&back.seconds, &direct.seconds},
+        {&back.millis, &direct.millis},   {&back.lat, &direct.lat},       {&back.lon, &direct.lon},
+        {&back.path_no, &direct.path_no}, {&back.tblno, &direct.tblno},   {&back.direction, &direct.direction},
+        {&back.mode, &direct.mode},       {&back.orbit, &direct.orbit},   {&back.nadir, &direct.nadir},
+        {&back.frame, &direct.frame},     {&back.yaw, &direct.yaw}};
+    for (const auto& f : fields)
+        if (*f[0] != *f[1]) __builtin_trap();
+    // The scene comparison's lines 4, 6 and 11, as read from the file.
+    std::string key, line;
+    std::size_t pos = 0;
+    for (int n = 1; n <= 11 && next_line(summary, pos, line, k_work_line_max); ++n)
+        if (n == 4 || n == 6 || n == 11) key += line;
+    if (key != scene_track_key(row)) __builtin_trap();
+    const std::optional<tarvel::orbit_state> read = tarvel::engine::parse_scene_state(state);
+    const std::optional<tarvel::orbit_state> taken = scene_state_of(row);
+    if (read.has_value() != taken.has_value()) __builtin_trap();
+    if (read && (read->r.x != taken->r.x || read->r.y != taken->r.y || read->r.z != taken->r.z ||
+                 read->v.x != taken->v.x || read->v.y != taken->v.y || read->v.z != taken->v.z))
+        __builtin_trap();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "tarvel/search/inventory.h"
+#include "tarvel/search/scene_files.h"
 #include "driver/messages.h"
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
@@ -69,13 +70,12 @@ bool work_store::has(const std::string& summary_path) {
     return file_ptr(std::fopen(summary_path.c_str(), "r")) != nullptr;
 }
 
-void work_store::keep(const std::string& summary_path, const std::string& summary_text, const std::string& state_path,
-                      const std::string& state_text, run_context& ctx) {
-    file_ptr summary = create_scene_file(summary_path);
-    file_ptr state = create_scene_file(state_path);
+void work_store::keep(const target_files& files, run_context& ctx) {
+    file_ptr summary = create_scene_file(files.summary_path);
+    file_ptr state = create_scene_file(files.state_path);
     ctx.files.add_scene();
-    write_scene_file(std::move(summary), summary_path, summary_text);
-    write_scene_file(std::move(state), state_path, state_text);
+    write_scene_file(std::move(summary), files.summary_path, scene_summary_text(files.date, files.time, files.row));
+    write_scene_file(std::move(state), files.state_path, scene_state_text(files.row));
 }
 
 std::optional<scene_summary> work_store::read_summary(const std::string& path) {

@@ -14,8 +14,7 @@ public:
     std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
     std::unordered_set<std::string> left_over_scenes() override;
     bool has(const std::string& summary_path) override;
-    void keep(const std::string& summary_path, const std::string& summary_text, const std::string& state_path,
-              const std::string& state_text, run_context& ctx) override;
+    void keep(const target_files& files, run_context& ctx) override;
     std::optional<scene_summary> read_summary(const std::string& path) override;
     void remove_scenes(const target_table& table) override;
     void finish(const target_table& table) override;

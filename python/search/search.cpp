@@ -90,10 +90,7 @@ py::dict search(const std::string& directory, const std::string& cls, const std:
     memory_scene_store store;
     tarvel::search::pair_columns pairs;
     const tarvel::search::parts parts{
-        store,
-        [&store](const std::vector<std::string>& words) {
-            return std::make_unique<tarvel::in_process_engine>(store, words);
-        },
+        store, [](const std::vector<std::string>& words) { return std::make_unique<tarvel::in_process_engine>(words); },
         pairs};
     const std::string messages = with_context([&](run_context& ctx) {
         // As a run with a run parameter file: the term of classes ALL and M.

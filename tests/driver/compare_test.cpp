@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/driver/reference/plain_pairs.h"
+#include "tarvel/search/scene_files.h"
 #include "tarvel/search/target_table.h"
 #include "tarvel/run/text.h"
 
@@ -143,29 +144,51 @@ TEST(IsSceneMatched, ReadsTheFilesOfBothScenes) {
     EXPECT_EQ(r.out, "1 1 0");
 }
 
-// The target table takes a scene's date and track from the text of its summary
-// file exactly as the readers of the file do.
+// The target table takes a scene's date and track from its inventory row exactly as
+// the readers of the summary file written from that row take them: the reference
+// way's date and line match over the files the selection writes.
 TEST(MakeTarget, DateAndTrackAsTheFileReadersTakeThem) {
-    const scene cases[] = {
-        scene{.id = "A"},
-        scene{.id = "B", .datetime = "10000101000000000", .path_no = "7", .direction = "D", .frame = "5"},
-        scene{.id = "C", .path_no = "057", .direction = "a", .frame = "29000"},
+    struct case_ {
+        std::string id, cdate, path, direction, frame;
+    };
+    const std::string long_frame(300, '9');
+    const case_ cases[] = {
+        {"A", "2020-01-15", "57", "A", "2900"},
+        {"B", "1000-01-01", "7", "D", "5"},
+        {"C", "2020-01-15", "057", "a", "29000"},
+        {"D", "2021-03-04", "57", "A", "2900 "},      // a blank after the frame
+        {"E", "2021-03-04", " 57", "A", "2900"},      // a blank before the path
+        {"F", "2021-03-04", "57", "A", long_frame},   // a line cut by the reader
+        {"G", "2021-03-04", "57", "A", long_frame + "1"},
     };
     scratch_dir dir;
-    pairs_fixture::lay_out(dir.path(), {cases[0], cases[1], cases[2]});
-    for (const scene& a : cases) {
-        SCOPED_TRACE(a.id);
-        const target ta = make_target(a.id, pairs_fixture::summary_text(a));
-        EXPECT_EQ(ta.id, a.id);
-        const auto r = run_in_dir(dir.path(), [&](message_sink& out) {
-            EXPECT_EQ(ta.date, get_scene_date(a.id, out));
-            for (const scene& b : cases) {
-                const target tb = make_target(b.id, pairs_fixture::summary_text(b));
-                EXPECT_EQ(ta.track == tb.track, is_scene_matched(a.id, b.id) == 1) << b.id;
-            }
-        });
-        EXPECT_EQ(r.out, "");
+    std::filesystem::create_directories(dir / "work");
+    std::vector<target> targets;
+    for (const case_& c : cases) {
+        scene_row row;
+        row.cdate = c.cdate;
+        row.ctime = "12:34:56.789";
+        row.pathno = c.path;
+        row.obtdir = c.direction;
+        row.cenflmno = c.frame;
+        row.scnid = c.id;
+        const long date = *scene_date_number(row.cdate);
+        const scene_time time = *parse_scene_time(row.ctime);
+        testsupport::write_file(dir / "work" / (c.id + "_cmp.dat"), scene_summary_text(date, time, row));
+        targets.push_back(make_target(c.id, date, time, row));
     }
+    const auto r = run_in_dir(dir.path(), [&](message_sink& out) {
+        for (const target& a : targets) {
+            SCOPED_TRACE(a.id);
+            EXPECT_EQ(a.date, get_scene_date(a.id, out));
+            for (const target& b : targets)
+                EXPECT_EQ(a.track == b.track, is_scene_matched(a.id, b.id) == 1) << b.id;
+        }
+    });
+    EXPECT_EQ(r.out, "");
+    // The cut frames match each other (the reader keeps the same first characters).
+    EXPECT_EQ(targets[5].track, targets[6].track);
+    EXPECT_NE(targets[0].track, targets[3].track);
 }
 
 }  // namespace

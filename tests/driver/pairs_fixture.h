@@ -13,7 +13,11 @@
 #include <sys/stat.h>
 
 #include "tests/support/files.h"
+#include "tarvel/io/result_rows.h"
 #include "tarvel/run/run_context.h"
+#include "tarvel/search/target_table.h"
+#include "tarvel/text/leading_integer.h"
+#include "tarvel/text/line_reader.h"
 
 namespace pairs_fixture {
 
@@ -87,6 +91,23 @@ inline std::string summary_text(const scene& s) {
 inline std::string state_text(const scene& s) {
     return s.tblno + "\n  -3929.455000\n   3313.142000\n   4255.812000\n -5.117000\n" +
            " -1.712000\n -3.393000\n";
+}
+
+// The target of scene `id` whose scene summary file holds `summary` (empty: none), as
+// the pair runs take it from a file laid out by hand: the summary's values by its
+// reader, the date from the first eight characters of line 1, the track from lines
+// 4, 6 and 11. (The engine processes read the state files; no state is taken here.)
+inline target target_of_summary(const std::string& id, const std::string& summary) {
+    target t;
+    t.id = id;
+    t.summary = parse_scene_summary(summary);
+    std::size_t pos = 0;
+    std::string line;
+    for (int n = 1; n <= 11 && tarvel::next_line(summary, pos, line, k_work_line_max); ++n) {
+        if (n == 1) t.date = tarvel::leading_long(std::string_view(line).substr(0, 8));
+        if (n == 4 || n == 6 || n == 11) t.track += line;
+    }
+    return t;
 }
 
 // A small observation mode table covering the beam table numbers used here.

@@ -51,7 +51,7 @@ pairs_fixture::stage_result run(const fs::path& dir, const run_setup& s) {
     table.master_index = s.master;
     for (const std::string& id : s.targets) {
         const fs::path summary = dir / "work" / (id + "_cmp.dat");
-        table.targets.push_back(make_target(id, fs::exists(summary) ? slurp(summary) : ""));
+        table.targets.push_back(pairs_fixture::target_of_summary(id, fs::exists(summary) ? slurp(summary) : ""));
     }
     return run_in_dir(dir, [&table](message_sink& out) {
         run_context ctx{out};

@@ -15,10 +15,6 @@ namespace {
 constexpr std::size_t k_year_width = 4;
 constexpr std::size_t k_part_width = 2;
 constexpr std::size_t k_millis_width = 3;
-// Widths of the latitude, longitude and yaw steering tokens.
-constexpr std::size_t k_lat_width = 7;
-constexpr std::size_t k_lon_width = 8;
-constexpr std::size_t k_yaw_width = 3;
 
 constexpr double k_m_per_km = 1000.0;
 
@@ -70,8 +66,8 @@ scene_summary parse_scene_summary(std::string_view text) {
                 s.millis = next_token(line, at, k_millis_width);
                 break;
             }
-            case 2: s.lat = first_token(line, k_lat_width); break;
-            case 3: s.lon = first_token(line, k_lon_width); break;
+            case 2: s.lat = first_token(line, k_lat_chars); break;
+            case 3: s.lon = first_token(line, k_lon_chars); break;
             case 4: s.path_no = first_token(line); break;
             case 5: s.tblno = first_token(line); break;
             case 6: s.direction = first_token(line); break;
@@ -79,7 +75,7 @@ scene_summary parse_scene_summary(std::string_view text) {
             case 9: s.orbit = first_token(line); break;
             case 10: s.nadir = first_token(line); break;
             case 11: s.frame = first_token(line); break;
-            case 12: s.yaw = first_token(line, k_yaw_width); break;
+            case 12: s.yaw = first_token(line, k_yaw_chars); break;
             default: break;  // line 7, the scene id, is not shown from here
         }
     }
@@ -133,6 +129,36 @@ pair_baselines baselines_of(const pair_log_values& log) {
 }
 
 const std::string* baseline_not_a_number(const pair_log_values& log) { return baselines_of(log).not_a_number; }
+
+std::optional<pair_log_figures> parse_pair_log_figures(std::string_view text) {
+    std::size_t pos = 0;
+    std::string line;
+    for (int i = 0; i < k_pair_log_lines; ++i)
+        if (!next_line(text, pos, line, k_work_line_max)) return std::nullopt;
+    pair_log_figures f;
+    for (double* value : {&f.slant_range_km, &f.look_deg, &f.incidence_deg}) {
+        if (!next_line(text, pos, line, k_work_line_max)) return std::nullopt;
+        const std::optional<double> v = leading_decimal(first_token(line));
+        if (!v) return std::nullopt;
+        *value = *v;
+    }
+    return f;
+}
+
+// The engine prints every number "%f": six decimals.
+constexpr int k_engine_decimals = 6;
+
+pair_baselines printed_baselines(const tarvel::engine::pair_result& result) {
+    pair_baselines b;
+    b.bpara_m = printed_value(result.para_km, k_engine_decimals, k_baseline_text_max) * k_m_per_km;
+    b.bperp_m = printed_value(result.perp_km, k_engine_decimals, k_baseline_text_max) * k_m_per_km;
+    return b;
+}
+
+pair_log_figures printed_figures(const tarvel::engine::pair_result& result) {
+    return {printed_value(result.slant_range_km, k_engine_decimals), printed_value(result.look_deg, k_engine_decimals),
+            printed_value(result.incidence_deg, k_engine_decimals)};
+}
 
 scene_summary read_scene_summary(std::FILE* in) {
     return parse_scene_summary(read_head_lines(in, k_summary_lines));

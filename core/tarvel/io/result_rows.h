@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "tarvel/engine/tarvel1.h"
 #include "tarvel/io/mode_table.h"
 
 // Longest baseline text taken from a pair log line.
@@ -43,6 +45,26 @@ pair_baselines baselines_of(const pair_log_values& log);
 // The first baseline text of the log that is there but is not a finite decimal
 // number of metres, or none.
 const std::string* baseline_not_a_number(const pair_log_values& log);
+
+// The three figures that follow the baselines in the engine's output with --figures
+// (lines 3 to 5: slant range km, look angle and incidence angle degrees), each the
+// number its line starts with; none when one is missing or not a finite number.
+struct pair_log_figures {
+    double slant_range_km = 0, look_deg = 0, incidence_deg = 0;
+};
+std::optional<pair_log_figures> parse_pair_log_figures(std::string_view text);
+
+// What the readers above take from the output the engine prints for `result` (its
+// "%f" lines), made without the text: the baselines (m) as baselines_of takes them
+// (never a text that is no number), the figures as parse_pair_log_figures takes them.
+pair_baselines printed_baselines(const tarvel::engine::pair_result& result);
+pair_log_figures printed_figures(const tarvel::engine::pair_result& result);
+
+// The most characters of the latitude, longitude and yaw steering tokens taken from
+// a scene summary file.
+inline constexpr std::size_t k_lat_chars = 7;
+inline constexpr std::size_t k_lon_chars = 8;
+inline constexpr std::size_t k_yaw_chars = 3;
 
 // The values of a scene summary file that the result table shows.
 struct scene_summary {

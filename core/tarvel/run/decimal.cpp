@@ -1,5 +1,7 @@
 #include "tarvel/run/decimal.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -52,4 +54,16 @@ std::optional<double> leading_decimal(std::string_view text, double scale) {
     const std::optional<double> value = leading_decimal(text);
     if (!value || !std::isfinite(*value * scale)) return std::nullopt;
     return *value * scale;
+}
+
+double printed_value(double v, int decimals, std::size_t max_chars) {
+    if (!std::isfinite(v)) return v;
+    // std::to_chars writes the digits printf writes (both exact); the largest double
+    // takes 309 digits before the point.
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    const std::size_t length = std::min(static_cast<std::size_t>(written.ptr - text), max_chars);
+    double shown = 0;
+    std::from_chars(text, text + length, shown);
+    return shown;
 }

@@ -21,3 +21,8 @@ std::optional<double> leading_decimal(std::string_view text);
 // Same, multiplied by `scale` (a unit change); none when the product is not
 // finite either (4e307 km is no number of metres).
 std::optional<double> leading_decimal(std::string_view text, double scale);
+
+// The value that printf's "%.<decimals>f" text of `v` shows, read back from that text's
+// first `max_chars` characters (all of it by default): `v` at the precision its printed
+// text carries, made without printing. A value that is not finite is returned as it is.
+double printed_value(double v, int decimals, std::size_t max_chars = std::string_view::npos);

@@ -16,20 +16,32 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tarvel/engine/tarvel1.h"
+#include "tarvel/geo/orbit.h"
 #include "tarvel/run/run_context.h"
 
 struct engine_request {
     std::string master_state;  // scene state file paths
     std::string slave_state;
     std::string log_path;      // the pair log file
+    // The states the two files hold as the engine reads them (none: it would refuse
+    // the file), or null where the run has no such file: what a client in process
+    // computes from. The process clients read the files.
+    const std::optional<tarvel::orbit_state>* master = nullptr;
+    const std::optional<tarvel::orbit_state>* slave = nullptr;
 };
 
 struct engine_reply {
     bool ok = false;           // the engine computed the pair (status 0)
-    std::string text;          // what it printed for the pair (its first lines)
+    // What it found, from a client in process; a process's is in `text`.
+    std::optional<tarvel::engine::pair_result> result;
+    // What an engine process printed for the pair (its first lines), or the message
+    // of a failed pair.
+    std::string text;
     bool log_written = false;  // the engine wrote its output into the pair log file itself
     bool log_unreadable = false;  // ... and that file cannot be read back
 };

@@ -39,8 +39,7 @@ void compute_baselines(const pair_rows& rows, look_geometry g, double* para_m, d
     }
 }
 
-in_process_engine::in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words)
-    : store_(store) {
+in_process_engine::in_process_engine(const std::vector<std::string>& option_words) {
     for (const std::string& word : option_words) engine::read_option(word, options_);
     worker_ = std::thread([this] { work(); });
 }
@@ -99,30 +98,32 @@ void in_process_engine::work() {
     }
 }
 
-engine_reply in_process_engine::serve(const engine_request& r) {
+namespace {
+
+// The state the engine reads from the file `path`, as the request carries it; an
+// engine_error as the engine's when there is no such file or it holds no state.
+const orbit_state& state_of(const std::optional<orbit_state>* state, const std::string& path) {
+    if (state == nullptr) engine::engine_fail(engine::msg::cannot_open, path.c_str());
+    if (!*state) engine::engine_fail(engine::msg::bad_state_file, path.c_str());
+    return **state;
+}
+
+}  // namespace
+
+engine_reply in_process_engine::serve(const engine_request& r) const {
     engine_reply reply;
     try {
         // As the engine program: both names checked, then the master read, then the slave.
         engine::check_file_name(r.master_state);
         engine::check_file_name(r.slave_state);
-        const orbit_state& master = state(r.master_state);
-        const orbit_state& slave = state(r.slave_state);
-        reply.text = engine::result_text(engine::compute_pair(master, slave, options_.geo, r.master_state), options_);
+        const orbit_state& master = state_of(r.master, r.master_state);
+        const orbit_state& slave = state_of(r.slave, r.slave_state);
+        reply.result = engine::compute_pair(master, slave, options_.geo, r.master_state);
         reply.ok = true;
     } catch (const engine::engine_error& e) {
         reply.text = e.text();
     }
     return reply;
-}
-
-const orbit_state& in_process_engine::state(const std::string& path) {
-    const auto known = states_.find(path);
-    if (known != states_.end()) return known->second;
-    const std::string* text = store_.text(path);
-    if (text == nullptr) engine::engine_fail(engine::msg::cannot_open, path.c_str());
-    const std::optional<orbit_state> s = engine::parse_scene_state(*text);
-    if (!s) engine::engine_fail(engine::msg::bad_state_file, path.c_str());
-    return states_.emplace(path, *s).first->second;
 }
 
 }  // namespace tarvel

@@ -1,13 +1,12 @@
 // The baseline engine in process, for callers without files or processes (the Python
 // module, a browser build): pairs of Earth-fixed states in, baselines (m) out, an
 // engine failure as an exception carrying the engine's message; and the engine client
-// of the search that serves each pair in process from the scene files of a
-// memory_scene_store. Everything these callers need of the engine goes through here.
+// of the search that serves each pair in process from the targets' states.
+// Everything these callers need of the engine goes through here.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <unordered_map>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,7 +20,6 @@
 #include "tarvel/engine/options.h"
 #include "tarvel/geo/orbit.h"
 #include "tarvel/search/engine_client.h"
-#include "tarvel/search/scene_store.h"
 
 namespace tarvel {
 
@@ -48,12 +46,13 @@ struct pair_rows {
 void compute_baselines(const pair_rows& rows, look_geometry g, double* para_m, double* perp_m);
 
 // The search's engine client in process: each pair answered as the engine program
-// answers it (with these option words), from the scene state files kept in `store`
-// (each read once). As the batch engine runs beside the program, the pairs are
-// computed by a thread of the client's while the caller takes the replies before.
+// answers it (with these option words), from the states the request carries, its
+// result a value (engine_reply::result). As the batch engine runs beside the
+// program, the pairs are computed by a thread of the client's while the caller takes
+// the replies before.
 class in_process_engine final : public engine_client {
 public:
-    in_process_engine(const memory_scene_store& store, const std::vector<std::string>& option_words);
+    explicit in_process_engine(const std::vector<std::string>& option_words);
     ~in_process_engine() override;
     in_process_engine(const in_process_engine&) = delete;
     in_process_engine& operator=(const in_process_engine&) = delete;
@@ -67,13 +66,9 @@ private:
     static constexpr std::size_t k_window = 512;
 
     void work();
-    engine_reply serve(const engine_request& request);
-    // The state in the state file `path`; throws engine_error as the engine does.
-    const orbit_state& state(const std::string& path);
+    engine_reply serve(const engine_request& request) const;
 
-    const memory_scene_store& store_;
     engine::run_options options_;
-    std::unordered_map<std::string, orbit_state> states_;  // read, by path (the worker's)
 
     std::mutex mutex_;
     std::condition_variable changed_;

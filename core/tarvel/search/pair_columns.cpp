@@ -42,23 +42,14 @@ std::int64_t time_ms_of(const scene_summary& s) {
     return ((day * 24 + *h) * 60 + *mi) * 60000 + *sec * 1000 + *ms;
 }
 
-double table_value(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    char text[400];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    double shown = value;
-    std::from_chars(text, written.ptr, shown);
-    return shown;
-}
-
 scene_numbers numbers_of(const scene_summary& s, const ondrel_entry& mode) {
     scene_numbers n;
     n.rsp = leading_int(s.path_no);
     n.frame = leading_int(s.frame);
     n.tbl = leading_int(s.tblno);
-    n.lat = table_value(leading_decimal(s.lat).value_or(0.0), 3);
-    n.lon = table_value(leading_decimal(s.lon).value_or(0.0), 3);
-    n.nadir = table_value(leading_decimal(mode.nadir).value_or(0.0), 1);
+    n.lat = printed_value(leading_decimal(s.lat).value_or(0.0), 3);
+    n.lon = printed_value(leading_decimal(s.lon).value_or(0.0), 3);
+    n.nadir = printed_value(leading_decimal(mode.nadir).value_or(0.0), 1);
     n.time_ms = time_ms_of(s);
     return n;
 }
@@ -86,8 +77,8 @@ std::optional<std::string> pair_columns::add(const pair_record& pair) {
     no.push_back(pair.no);
     master.push_back(position(*pair.master));
     slave.push_back(position(*pair.slave));
-    bpara_m.push_back(table_value(pair.bpara_m, 2));
-    bperp_m.push_back(table_value(pair.bperp_m, 2));
+    bpara_m.push_back(printed_value(pair.bpara_m, 2));
+    bperp_m.push_back(printed_value(pair.bperp_m, 2));
     const tarvel::detail_row* f = pair.figures;
     btemp_days.push_back(f != nullptr ? f->btemp_days : pair.master->day - pair.slave->day);
     slant_range_m.push_back(f != nullptr ? f->slant_range_m : k_nan);

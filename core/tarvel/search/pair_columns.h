@@ -16,10 +16,6 @@
 
 namespace tarvel::search {
 
-// A number as the table's printf "%.<decimals>f" shows it, read back: the same value
-// as the program's output, made without text.
-double table_value(double value, int decimals);
-
 // The numbers of one scene that the result table shows.
 struct scene_numbers {
     long rsp = 0, frame = 0, tbl = 0;  // path, centre frame, beam table number

@@ -25,23 +25,6 @@ long day_number(const scene_summary& s) {
     return tarvel::days_from_civil(leading_int(s.year), leading_int(s.month), leading_int(s.day));
 }
 
-// The three figure lines that follow the baselines in the engine's output with
-// --figures (slant range km, look angle, incidence angle); false when one is
-// missing or not a finite number.
-bool parse_figures(std::string_view text, double& range_km, double& look_deg, double& incidence_deg) {
-    std::size_t pos = 0;
-    std::string line;
-    for (int i = 0; i < 2; ++i)
-        if (!next_line(text, pos, line, k_work_line_max)) return false;
-    for (double* value : {&range_km, &look_deg, &incidence_deg}) {
-        if (!next_line(text, pos, line, k_work_line_max)) return false;
-        const std::optional<double> v = leading_decimal(first_token(line));
-        if (!v) return false;
-        *value = *v;
-    }
-    return true;
-}
-
 // The sink commits its rows in blocks of about this size.
 constexpr std::size_t k_block = 1 << 20;
 
@@ -106,9 +89,15 @@ private:
         return engine_command_text(master_state(p), slave_state(p), log_path(p), options_);
     }
 
+    // The state of a target as the engine reads it from its file; null for class M's
+    // master outside the targets (its file is none of the run's).
+    const std::optional<tarvel::orbit_state>* state_of(std::size_t i) const {
+        return i == k_no_target ? nullptr : &table_.targets[i].state;
+    }
+
     void add(const pair_ref& p) {
         ctx_.check_stop();
-        engine_.send({master_state(p), slave_state(p), log_path(p)});
+        engine_.send({master_state(p), slave_state(p), log_path(p), state_of(p.master), state_of(p.slave)});
         in_flight_.push_back(p);
         if (in_flight_.size() >= engine_.window()) {
             // The older half of the replies is taken in one go, so that requests
@@ -164,14 +153,21 @@ private:
         }
         if (reply.log_unreadable) fail_after_commit(format_text(msg::result_log_open_failed, log.c_str()));
 
-        // The baselines' texts are read once, into the numbers the row takes.
-        const pair_log_values values = parse_pair_log(reply.text);
-        for (int i = 0; i < values.missing_lines; ++i) append_format(messages_, msg::result_bad_format, log.c_str());
-        const pair_baselines baselines = baselines_of(values);
-        if (const std::string* value = baselines.not_a_number) {
-            // The pair log stays for a look.
-            if (!reply.log_written) store_.keep_log(log, reply.text);
-            fail_after_commit(format_text(msg::result_not_a_number, value->c_str(), log.c_str()));
+        // The baselines as the result row takes them: an engine process's texts read
+        // once into numbers; a result in process at the precision the engine prints.
+        pair_baselines baselines;
+        if (reply.result) {
+            baselines = printed_baselines(*reply.result);
+        } else {
+            const pair_log_values values = parse_pair_log(reply.text);
+            for (int i = 0; i < values.missing_lines; ++i)
+                append_format(messages_, msg::result_bad_format, log.c_str());
+            baselines = baselines_of(values);
+            if (const std::string* value = baselines.not_a_number) {
+                // The pair log stays for a look.
+                if (!reply.log_written) store_.keep_log(log, reply.text);
+                fail_after_commit(format_text(msg::result_not_a_number, value->c_str(), log.c_str()));
+            }
         }
         if (!store_.settle_log(log, pair_log_name(master_id(p.master), id(p.slave)), reply, ctx_))
             fail_after_commit(format_text(msg::execution_failed, command(p).c_str()));
@@ -184,7 +180,7 @@ private:
         record.bpara_m = baselines.bpara_m;
         record.bperp_m = baselines.bperp_m;
         if (figures_) {
-            make_figures(p, record, reply.text, log);
+            make_figures(p, record, reply, log);
             record.figures = &figures_row_;
         }
         if (const std::optional<std::string> error = sink_.add(record)) end_with(*error);
@@ -208,12 +204,14 @@ private:
     // The figures of the pair in figures_row_: the baselines as the result row
     // takes them, the figures from the engine's output, the sensor of the
     // master's mode (the mode table's name of its beam table number).
-    void make_figures(const pair_ref& p, const pair_record& record, const std::string& reply, const std::string& log) {
-        double range_km = 0, look_deg = 0, incidence_deg = 0;
-        if (!parse_figures(reply, range_km, look_deg, incidence_deg)) {
-            store_.keep_log(log, reply);  // the pair log stays for a look
+    void make_figures(const pair_ref& p, const pair_record& record, const engine_reply& reply, const std::string& log) {
+        const std::optional<pair_log_figures> read =
+            reply.result ? printed_figures(*reply.result) : parse_pair_log_figures(reply.text);
+        if (!read) {
+            store_.keep_log(log, reply.text);  // the pair log stays for a look
             fail_after_commit(format_text(msg::detail_no_figures, log.c_str()));
         }
+        const double range_km = read->slant_range_km, look_deg = read->look_deg, incidence_deg = read->incidence_deg;
         const scene_values& m = *record.master;
         const scene_values& s = *record.slave;
         const std::string& master = master_id(p.master);

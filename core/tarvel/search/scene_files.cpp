@@ -1,5 +1,6 @@
 #include "tarvel/search/scene_files.h"
 
+#include "tarvel/engine/tarvel1.h"
 #include "tarvel/run/text.h"
 
 namespace {
@@ -31,6 +32,23 @@ long number_of(std::string_view digits) {
 void add_line(std::string& out, std::string_view text, std::size_t width) {
     out += right_aligned(text, width);
     out += '\n';
+}
+
+// Widths of the summary's line 1 fields as its reader takes them: year, month,
+// day (of the eight-digit date number), then hours, minutes and seconds, then the
+// milliseconds (the first three digits of the fraction).
+constexpr std::size_t k_year_digits = 4, k_part_digits = 2, k_millis_digits = 3;
+
+// A summary line of `text` right-aligned in `width`, as a reader of the file takes
+// it: at most k_work_line_max characters, line end included. The padding is blanks,
+// which every token reader skips; only a text of that length or more is cut.
+std::string_view line_text(std::string_view text) { return text.substr(0, k_work_line_max); }
+
+// The line as the scene comparison reads it: padded, ended, cut.
+void add_read_line(std::string& out, std::string_view text, std::size_t width) {
+    std::string line = right_aligned(text, width);
+    line += '\n';
+    out += std::string_view(line).substr(0, k_work_line_max);
 }
 
 }  // namespace
@@ -95,4 +113,42 @@ std::string scene_state_text(const scene_row& row) {
     add_line(out, row.spd_y, k_width_velocity);
     add_line(out, row.spd_z, k_width_velocity);
     return out;
+}
+
+scene_summary scene_summary_of(long date, const scene_time& time, const scene_row& row) {
+    // Line 1: the eight digits of the date number, then the time's digits, no blanks.
+    const std::string day = std::to_string(date);
+    scene_summary s;
+    s.year = day.substr(0, k_year_digits);
+    s.month = day.substr(k_year_digits, k_part_digits);
+    s.day = day.substr(k_year_digits + k_part_digits, k_part_digits);
+    s.hours = std::string(time.hours);
+    s.minutes = std::string(time.minutes);
+    s.seconds = std::string(time.seconds);
+    s.millis = std::string(time.fraction.substr(0, k_millis_digits));
+    s.lat = first_token(line_text(row.clat), k_lat_chars);
+    s.lon = first_token(line_text(row.clon), k_lon_chars);
+    s.path_no = first_token(line_text(row.pathno));
+    s.tblno = first_token(line_text(row.tblno));
+    s.direction = first_token(line_text(row.obtdir));
+    s.mode = first_token(line_text(row.opemd));
+    s.orbit = std::string(1, orbit_status_code(row.orbitstat));
+    s.nadir = first_token(line_text(row.offnadir));
+    s.frame = first_token(line_text(row.cenflmno));
+    s.yaw = first_token(line_text(row.steering), k_yaw_chars);
+    s.lines = k_summary_lines;
+    return s;
+}
+
+std::string scene_track_key(const scene_row& row) {
+    std::string key;
+    add_read_line(key, row.pathno, k_width_pathno);
+    add_read_line(key, row.obtdir, k_width_obtdir);
+    add_read_line(key, row.cenflmno, k_width_cenflmno);
+    return key;
+}
+
+std::optional<tarvel::orbit_state> scene_state_of(const scene_row& row) {
+    const std::string_view lines[] = {row.pos_x, row.pos_y, row.pos_z, row.spd_x, row.spd_y, row.spd_z};
+    return tarvel::engine::scene_state_of_lines(lines);
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "tarvel/geo/orbit.h"
+#include "tarvel/io/result_rows.h"
+
 // Field widths of the scene summary file (text right-aligned, never cut).
 inline constexpr std::size_t k_width_clock = 2;    // hours, minutes, seconds
 inline constexpr std::size_t k_width_fraction = 3; // fraction of the second
@@ -50,6 +53,18 @@ std::optional<scene_time> parse_scene_time(std::string_view ctime);
 // otherwise 'D' when its sixth character is 'D'; otherwise 'P'.
 char orbit_status_code(std::string_view orbitstat);
 
-// The texts of the two files, line ends included.
+// The texts of the two files, line ends included: the writers of the files in ./work.
 std::string scene_summary_text(long date, const scene_time& time, const scene_row& row);
 std::string scene_state_text(const scene_row& row);
+
+// What the readers of the two files find in them, made from the row's values without
+// the texts (the search in process writes no files):
+//  - the values of the scene summary file as read_scene_summary reads them
+//    (parse_scene_summary of scene_summary_text);
+//  - its lines 4, 6 and 11 joined, line ends included, as the scene comparison
+//    compares them (each line read at most k_work_line_max characters);
+//  - the state of the scene state file as the engine reads it (parse_scene_state of
+//    scene_state_text): none when the engine would refuse the file.
+scene_summary scene_summary_of(long date, const scene_time& time, const scene_row& row);
+std::string scene_track_key(const scene_row& row);
+std::optional<tarvel::orbit_state> scene_state_of(const scene_row& row);

@@ -14,7 +14,18 @@
 #include "tarvel/io/result_rows.h"
 #include "tarvel/run/run_context.h"
 #include "tarvel/search/engine_client.h"
+#include "tarvel/search/scene_files.h"
 #include "tarvel/search/target_table.h"
+
+// The two files of one target: their paths and the values of the inventory row they
+// are written from (scene_files.h); the row's texts are valid during keep() only.
+struct target_files {
+    const std::string& summary_path;
+    const std::string& state_path;
+    long date;
+    const scene_time& time;
+    const scene_row& row;
+};
 
 class scene_store {
 public:
@@ -29,8 +40,7 @@ public:
     // True when the scene summary file `summary_path` is there.
     virtual bool has(const std::string& summary_path) = 0;
     // Keeps the two files of one target. Throws driver_error when they cannot be kept.
-    virtual void keep(const std::string& summary_path, const std::string& summary_text,
-                      const std::string& state_path, const std::string& state_text, run_context& ctx) = 0;
+    virtual void keep(const target_files& files, run_context& ctx) = 0;
     // The scene summary file `path` as the result rows read it; none when it is not there.
     virtual std::optional<scene_summary> read_summary(const std::string& path) = 0;
     // Removes the two files of every target of `table`.
@@ -49,16 +59,17 @@ public:
                             run_context& ctx) = 0;
 };
 
-// The scene files in memory: the inventory listed without the list file, no left
-// over scene, no pair log file.
+// No scene files: for callers in process, which take every value of a target from the
+// target table. The inventory listed without the list file, no left over scene, no
+// pair log file.
 class memory_scene_store final : public scene_store {
 public:
     std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
     std::unordered_set<std::string> left_over_scenes() override { return {}; }
-    bool has(const std::string& summary_path) override { return files_.count(summary_path) != 0; }
-    void keep(const std::string& summary_path, const std::string& summary_text, const std::string& state_path,
-              const std::string& state_text, run_context& ctx) override;
-    std::optional<scene_summary> read_summary(const std::string& path) override;
+    bool has(const std::string& summary_path) override { return kept_.count(summary_path) != 0; }
+    void keep(const target_files& files, run_context&) override { kept_.insert(files.summary_path); }
+    // Only the targets' summaries would be kept, and the target table holds them.
+    std::optional<scene_summary> read_summary(const std::string&) override { return std::nullopt; }
     void remove_scenes(const target_table&) override {}
     void finish(const target_table&) override {}
     void start_pairs() override {}
@@ -67,12 +78,6 @@ public:
         return true;
     }
 
-    // The text of the scene file `path`, or null.
-    const std::string* text(const std::string& path) const {
-        const auto it = files_.find(path);
-        return it == files_.end() ? nullptr : &it->second;
-    }
-
 private:
-    std::unordered_map<std::string, std::string> files_;
+    std::unordered_set<std::string> kept_;  // summary paths of the targets
 };

@@ -1,12 +1,17 @@
 #include "tarvel/search/search.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
 #include "tarvel/run/text.h"
 #include "tarvel/search/pair_columns.h"
+#include "tarvel/search/scene_files.h"
 
 namespace tarvel::search {
 
@@ -40,16 +45,15 @@ outcome run(const request& r, const parts& p, run_context& ctx) {
 
 namespace {
 
-// A scene file line without its blanks and line end.
-std::string_view stripped(std::string_view line) {
-    const std::size_t a = line.find_first_not_of(" \t\r\n");
+// A cell as its line of a scene file shows it, without the blanks around it.
+std::string_view stripped(std::string_view cell) {
+    const std::size_t a = cell.find_first_not_of(" \t\r\n");
     if (a == std::string_view::npos) return {};
-    return line.substr(a, line.find_last_not_of(" \t\r\n") - a + 1);
+    return cell.substr(a, cell.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 // A decimal number written alone (a sign allowed); NaN for any other text.
 double number_of(std::string_view text) {
-    text = stripped(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = std::numeric_limits<double>::quiet_NaN();
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -57,45 +61,66 @@ double number_of(std::string_view text) {
     return value;
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+// No scene files, as memory_scene_store; the values of every target's row that the
+// catalogue's scenes show, by summary path.
+class catalogue_store final : public scene_store {
+public:
+    std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override {
+        return memory_.list_inventory(dir, ctx);
     }
-    return lines;
-}
+    std::unordered_set<std::string> left_over_scenes() override { return {}; }
+    bool has(const std::string& summary_path) override { return memory_.has(summary_path); }
+    void keep(const target_files& files, run_context& ctx) override {
+        memory_.keep(files, ctx);
+        const scene_row& row = files.row;
+        catalogue_scene c;
+        c.lat = number_of(stripped(row.clat));
+        c.lon = number_of(stripped(row.clon));
+        c.path = stripped(row.pathno);
+        c.tbl = stripped(row.tblno);
+        c.direction = stripped(row.obtdir);
+        c.mode = stripped(row.opemd);
+        c.orbit = std::string(1, orbit_status_code(row.orbitstat));
+        c.nadir = stripped(row.offnadir);
+        c.frame = stripped(row.cenflmno);
+        c.steering = stripped(row.steering);
+        scenes_.emplace(files.summary_path, std::move(c));
+    }
+    std::optional<scene_summary> read_summary(const std::string& path) override { return memory_.read_summary(path); }
+    void remove_scenes(const target_table&) override {}
+    void finish(const target_table&) override {}
+    void start_pairs() override {}
+    void keep_log(const std::string&, const std::string&) override {}
+    bool settle_log(const std::string&, const std::string&, const engine_reply&, run_context&) override { return true; }
+
+    std::unordered_map<std::string, catalogue_scene> scenes_;
+
+private:
+    memory_scene_store memory_;
+};
 
 }  // namespace
 
 std::vector<catalogue_scene> read_catalogue(const std::string& directory, run_context& ctx) {
-    memory_scene_store store;
+    catalogue_store store;
     selection_request selection;
     selection.inventry_dir = directory;
     selection.com_class = CLASS_AUTO;
     const target_table table = select_targets(selection, store, ctx);
     std::vector<catalogue_scene> scenes;
     scenes.reserve(table.targets.size());
+    constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
     for (const target& t : table.targets) {
-        const std::string* summary = store.text(scene_file_path(t.id, SUMMARY_SUFFIX));
-        const std::string* state = store.text(scene_file_path(t.id, STATE_SUFFIX));
-        if (summary == nullptr || state == nullptr) continue;
-        const std::vector<std::string_view> s = lines_of(*summary);
-        const std::vector<std::string_view> v = lines_of(*state);
-        if (s.size() < 12 || v.size() < 7) continue;
-        catalogue_scene c;
+        catalogue_scene c = std::move(store.scenes_.at(scene_file_path(t.id, SUMMARY_SUFFIX)));
         c.id = t.id;
         c.time_ms = time_ms_of(t.summary);
-        c.lat = number_of(s[1]);
-        c.lon = number_of(s[2]);
-        std::string* texts[] = {&c.path, &c.tbl, &c.direction, nullptr, &c.mode, &c.orbit, &c.nadir, &c.frame,
-                                &c.steering};
-        for (std::size_t i = 0; i < std::size(texts); ++i)
-            if (texts[i] != nullptr) *texts[i] = std::string(stripped(s[3 + i]));
-        for (std::size_t i = 0; i < 6; ++i) c.state[i] = number_of(v[1 + i]);
+        if (t.state) {
+            const tarvel::orbit_state& x = *t.state;
+            const double state[6] = {x.r.x, x.r.y, x.r.z, x.v.x, x.v.y, x.v.z};
+            std::copy(std::begin(state), std::end(state), c.state);
+        } else {
+            std::fill(std::begin(c.state), std::end(c.state), k_nan);
+        }
         scenes.push_back(std::move(c));
     }
     return scenes;

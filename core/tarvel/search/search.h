@@ -61,13 +61,16 @@ struct outcome {
 // `ctx` is asked to stop (the targets' scene files then removed from the store).
 outcome run(const request& r, const parts& p, run_context& ctx);
 
-// One scene of a catalogue as the search takes it, read back from its two scene files.
+// One scene of a catalogue as the search takes it: the values its two scene files
+// show (each line without its blanks; the orbit status code of line 9).
 struct catalogue_scene {
     std::string id;
     std::int64_t time_ms = 0;  // k_no_time (pair_columns.h) when it is no valid time
     double lat = 0, lon = 0;   // NaN when the text is no number
     std::string path, tbl, direction, mode, orbit, nadir, frame, steering;
-    double state[6] = {};      // position (km), velocity (km/s); NaN for a text that is no number
+    // Position (km), velocity (km/s) as the engine reads them; all six NaN when the
+    // engine would refuse the scene's state file.
+    double state[6] = {};
 };
 
 // The scenes of a catalogue directory as the search takes them (class AUTO's

@@ -169,12 +169,11 @@ private:
             return;
         }
 
-        const std::string summary_text = scene_summary_text(*date, *time, *values);
-        store_.keep(summary_path, summary_text, state_path, scene_state_text(*values), ctx_);
+        store_.keep({summary_path, state_path, *date, *time, *values}, ctx_);
         if (!request_.scene_id.empty() && equals_ignore_case(*id, master_name())) {
             table_.master_index = static_cast<int>(table_.targets.size());
         }
-        table_.targets.push_back(make_target(std::string(*id), summary_text));
+        table_.targets.push_back(make_target(std::string(*id), *date, *time, *values));
     }
 
     // The name the master index is found by: class M's master as its row

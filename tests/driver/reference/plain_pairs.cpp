@@ -43,7 +43,30 @@ ondrel_entry lookup_mode(const scene_summary& s, message_sink& out) {
     return e;
 }
 
+// Characters of summary line 1 that hold the date number.
+constexpr std::size_t k_date_chars = 8;
+
+// The summary lines that the match test compares (1-based), in reading order.
+constexpr int k_match_lines[] = {4, 6, 11};
+
 }  // namespace
+
+long summary_date_number(std::string_view line1) { return leading_long(line1.substr(0, k_date_chars)); }
+
+int summary_lines_match(std::FILE* first, std::FILE* second) {
+    std::string a, b;
+    int line_no = 0;
+    for (const int wanted : k_match_lines) {
+        while (line_no < wanted) {
+            const bool got_a = read_line(first, a, k_work_line_max);
+            const bool got_b = read_line(second, b, k_work_line_max);
+            if (!got_a || !got_b) return 0;
+            ++line_no;
+        }
+        if (a != b) return 0;
+    }
+    return 1;
+}
 
 long get_scene_date(const std::string& id, message_sink& out) {
     const std::string path = scene_file_path(id, SUMMARY_SUFFIX);

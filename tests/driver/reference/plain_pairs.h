@@ -5,11 +5,22 @@
 // read anew for every scene of every row.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "tarvel/search/pair_runs.h"
 #include "tarvel/search/target_table.h"
 #include "tarvel/run/run_context.h"
+
+// The date number held by the first eight characters of a summary line 1, read
+// as a decimal integer (leading blanks and a sign allowed); 0 when they hold no
+// number.
+long summary_date_number(std::string_view line1);
+
+// Compares lines 4, 6 and 11 of two open summary files. 1 when all three are
+// equal, 0 at the first that differs or when either file ends before line 11.
+int summary_lines_match(std::FILE* first, std::FILE* second);
 
 // The date number (YYYYMMDD) of scene `id` from line 1 of its summary file; 0,
 // after a warning, when the file cannot be opened or is empty.
