@@ -225,9 +225,9 @@ int scene_files(const std::uint8_t* data, std::size_t size) {
     scene_row row;
     for (std::size_t i = 0; i < std::size(slots) && i < lines.size(); ++i) row.*slots[i] = lines[i];
 
-    const std::optional<long> date = scene_date_number(row.cdate);
+    const std::optional<long> date = tarvel::catalogue_date_number(row.cdate);
     if (date && (*date < 0 || *date > 99991231)) __builtin_trap();
-    const std::optional<scene_time> time = parse_scene_time(row.ctime);
+    const std::optional<tarvel::catalogue_clock> time = tarvel::parse_catalogue_clock(row.ctime);
     if (!date || !time) return 0;  // the selection skips such rows
     const std::string summary = scene_summary_text(*date, *time, row);
     const std::string state = scene_state_text(row);

@@ -25,8 +25,8 @@ namespace {
 using tarvel::format_text;
 
 // Fixed-point text without a sign on zero ("-0.000" would read oddly).
-std::string fixed(double v, int decimals) {
-    std::string s = format_text("%.*f", decimals, v);
+std::string unsigned_zero_fixed(double v, int decimals) {
+    std::string s = tarvel::fixed(v, decimals);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }
@@ -106,17 +106,14 @@ int frame_of(char dir, int k) {
     return (half_begin + from_begin) % k_frames_per_rev;
 }
 
+// The catalogue's date of a scene, its parts joined by `sep`, and its time of day.
 std::string date_text(long long epoch_ms, char sep) {
-    const long long day_ms = 86'400'000;
-    const civil_date d = tarvel::civil_from_days(static_cast<long>(epoch_ms / day_ms));  // scene times lie after 1970
-    return format_text("%04d%c%02d%c%02d", d.year, sep, d.month, sep, d.day);
+    std::string date = tarvel::catalogue_time_of_ms(epoch_ms).date;
+    std::replace(date.begin(), date.end(), '-', sep);
+    return date;
 }
 
-std::string time_text(long long epoch_ms) {
-    const long long ms = epoch_ms % 86'400'000;
-    return format_text("%02lld:%02lld:%02lld.%03lld", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
-                  ms % 1000);
-}
+std::string time_text(long long epoch_ms) { return tarvel::catalogue_time_of_ms(epoch_ms).time; }
 
 const char* polarisation_of(const std::string& mode) {
     if (mode == "FBD") return "HH+HV";
@@ -399,22 +396,22 @@ std::string cell_text(const scene& s, std::string_view c, char date_sep) {
     if (c == tarvel::catalogue::OBTDIR) return std::string(1, s.dir);
     if (c == tarvel::catalogue::OPEMD) return s.mode.name;
     if (c == tarvel::catalogue::TBLNO) return std::to_string(s.mode.tblno);
-    if (c == tarvel::catalogue::OFFNADIR) return fixed(k_off_nadir_deg[s.mode.tblno], 1);
+    if (c == tarvel::catalogue::OFFNADIR) return unsigned_zero_fixed(k_off_nadir_deg[s.mode.tblno], 1);
     if (c == tarvel::catalogue::POLARIZ) return polarisation_of(s.mode.name);
     if (c == tarvel::catalogue::SCN_CDATE) return date_text(s.epoch_ms, date_sep);
     if (c == tarvel::catalogue::SCN_CTIME) return time_text(s.epoch_ms);
     if (c == tarvel::catalogue::ORBITNO) return std::to_string(s.orbit_no);
-    if (c == tarvel::catalogue::SCN_CLAT) return fixed(s.lat_deg, 3);
-    if (c == tarvel::catalogue::SCN_CLON) return fixed(s.lon_deg, 3);
-    if (c == tarvel::catalogue::INCANGLE) return fixed(s.incidence_deg, 1);
+    if (c == tarvel::catalogue::SCN_CLAT) return unsigned_zero_fixed(s.lat_deg, 3);
+    if (c == tarvel::catalogue::SCN_CLON) return unsigned_zero_fixed(s.lon_deg, 3);
+    if (c == tarvel::catalogue::INCANGLE) return unsigned_zero_fixed(s.incidence_deg, 1);
     if (c == tarvel::catalogue::ORBITSTAT) return s.orbit_status;
     if (c == tarvel::catalogue::STEERING) return s.steering ? "ON" : "OFF";
-    if (c == tarvel::catalogue::SCN_POSX) return fixed(s.ef.r.x, 6);
-    if (c == tarvel::catalogue::SCN_POSY) return fixed(s.ef.r.y, 6);
-    if (c == tarvel::catalogue::SCN_POSZ) return fixed(s.ef.r.z, 6);
-    if (c == tarvel::catalogue::SCN_SPDX) return fixed(s.ef.v.x, 7);
-    if (c == tarvel::catalogue::SCN_SPDY) return fixed(s.ef.v.y, 7);
-    if (c == tarvel::catalogue::SCN_SPDZ) return fixed(s.ef.v.z, 7);
+    if (c == tarvel::catalogue::SCN_POSX) return unsigned_zero_fixed(s.ef.r.x, 6);
+    if (c == tarvel::catalogue::SCN_POSY) return unsigned_zero_fixed(s.ef.r.y, 6);
+    if (c == tarvel::catalogue::SCN_POSZ) return unsigned_zero_fixed(s.ef.r.z, 6);
+    if (c == tarvel::catalogue::SCN_SPDX) return unsigned_zero_fixed(s.ef.v.x, 7);
+    if (c == tarvel::catalogue::SCN_SPDY) return unsigned_zero_fixed(s.ef.v.y, 7);
+    if (c == tarvel::catalogue::SCN_SPDZ) return unsigned_zero_fixed(s.ef.v.z, 7);
     return {};  // REMARKS and any column without a value
 }
 
@@ -457,7 +454,7 @@ void write_offsets(std::ostream& out, const std::vector<scene>& scenes) {
     out << "SCNID,PATHNO,OBTDIR,CENFLMNO,CYCLE,RADIAL_M,CROSS_M\n";
     for (const scene& s : scenes)
         out << s.id << ',' << s.path << ',' << s.dir << ',' << format_text("%04d", s.frame) << ','
-            << s.cycle << ',' << fixed(s.radial_m, 3) << ',' << fixed(s.cross_m, 3) << '\n';
+            << s.cycle << ',' << unsigned_zero_fixed(s.radial_m, 3) << ',' << unsigned_zero_fixed(s.cross_m, 3) << '\n';
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

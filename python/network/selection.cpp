@@ -25,24 +25,6 @@ namespace tarvel_python {
 
 namespace {
 
-constexpr std::int64_t k_ms_per_day = 86400000;
-
-tarvel::obs_time time_of(std::int64_t ms) {
-    tarvel::obs_time t;
-    std::int64_t day = ms / k_ms_per_day;
-    std::int64_t rest = ms % k_ms_per_day;
-    if (rest < 0) {
-        rest += k_ms_per_day;
-        --day;
-    }
-    tarvel::civil_from_days(static_cast<long>(day), t.year, t.month, t.day);
-    t.hour = static_cast<int>(rest / 3600000);
-    t.minute = static_cast<int>(rest / 60000 % 60);
-    t.second = static_cast<int>(rest / 1000 % 60);
-    t.millisecond = static_cast<int>(rest % 1000);
-    return t;
-}
-
 // A dict: per pair the reason bits (0: not chosen) and the component in its track (-1:
 // not chosen), and the messages of every track's choice. Times in ms from 1970-01-01;
 // seasons as "MMDD-MMDD" texts (a bad one raises ValueError).
@@ -104,8 +86,8 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
         r.bperp_m = bperp.at(i);
         r.master.id = master_id.at(i);
         r.slave.id = slave_id.at(i);
-        r.master_time = time_of(master_time.at(i));
-        r.slave_time = time_of(slave_time.at(i));
+        r.master_time = tarvel::obs_time_of_ms(master_time.at(i));
+        r.slave_time = tarvel::obs_time_of_ms(slave_time.at(i));
         if (!std::isnan(critical_baseline.at(i)) && !std::isnan(ratio.at(i)) && !std::isnan(coherence.at(i))) {
             tarvel::detail_row d;
             d.no = no[i];

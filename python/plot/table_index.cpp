@@ -22,11 +22,6 @@ namespace tarvel_python {
 
 namespace {
 
-std::int64_t ms_of(const tarvel::obs_time& t) {
-    const std::int64_t day = tarvel::days_from_civil(t.year, t.month, t.day);
-    return ((day * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 + t.millisecond;
-}
-
 // The columns of the table in table order: times in ms from 1970-01-01, figures NaN
 // without a detail table, and the messages of the read. Raises TarvelError with the
 // plot program's message and the messages before it.
@@ -57,8 +52,8 @@ py::dict read_result_table(const std::string& path, const std::string& detail) {
         rsp[i] = r.rsp;
         frame[i] = r.frame;
         direction.append(r.direction);
-        master_time[i] = ms_of(r.master_time);
-        slave_time[i] = ms_of(r.slave_time);
+        master_time[i] = tarvel::epoch_ms(r.master_time);
+        slave_time[i] = tarvel::epoch_ms(r.slave_time);
         bpara[i] = r.bpara_m;
         bperp[i] = r.bperp_m;
         master_id.append(r.master.id);

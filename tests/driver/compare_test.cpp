@@ -172,8 +172,8 @@ TEST(MakeTarget, DateAndTrackAsTheFileReadersTakeThem) {
         row.obtdir = c.direction;
         row.cenflmno = c.frame;
         row.scnid = c.id;
-        const long date = *scene_date_number(row.cdate);
-        const scene_time time = *parse_scene_time(row.ctime);
+        const long date = *tarvel::catalogue_date_number(row.cdate);
+        const tarvel::catalogue_clock time = *tarvel::parse_catalogue_clock(row.ctime);
         testsupport::write_file(dir / "work" / (c.id + "_cmp.dat"), scene_summary_text(date, time, row));
         targets.push_back(make_target(c.id, date, time, row));
     }

@@ -8,6 +8,7 @@
 
 #include "tarvel/text/csv.h"
 #include "tarvel/text/field_number.h"
+#include "tarvel/text/format.h"
 
 namespace tarvel {
 
@@ -32,15 +33,6 @@ bool id_fits_csv(const std::string& id) {
     for (const char c : id)
         if (c < ' ' || c > '~' || c == ',' || c == '"') return false;
     return true;
-}
-
-// A number with `decimals` decimals, however many digits it has before the point.
-std::string fixed(double v, int decimals) {
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
-    if (n <= 0) return {};
-    std::string text(static_cast<std::size_t>(n), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, v);
-    return text;
 }
 
 std::string shortest(double v) {
@@ -113,6 +105,21 @@ detail_row make_detail_row_without_sensor(long no, std::string master_id, std::s
     return r;
 }
 
+std::array<std::string, k_detail_figures> detail_figure_texts(const detail_row& r) {
+    std::array<std::string, k_detail_figures> t;
+    t[0] = fixed(r.slant_range_m, 3);
+    t[1] = fixed(r.look_deg, 6);
+    t[2] = fixed(r.incidence_deg, 6);
+    if (!r.sensor_figures) return t;
+    t[3] = shortest(r.wavelength_m);
+    t[4] = shortest(r.range_bandwidth_hz);
+    if (r.height_of_ambiguity_m) t[5] = fixed(*r.height_of_ambiguity_m, 2);
+    t[6] = fixed(r.critical_baseline_m, 2);
+    t[7] = fixed(r.bperp_critical_ratio, 6);
+    t[8] = fixed(r.coherence, 4);
+    return t;
+}
+
 std::string format_detail_row(const detail_row& r) {
     std::string line = std::to_string(r.no);
     const auto add = [&line](const std::string& field) { (line += ',') += field; };
@@ -121,16 +128,7 @@ std::string format_detail_row(const detail_row& r) {
     add(std::to_string(r.btemp_days));
     add(fixed(r.bpara_m, 2));
     add(fixed(r.bperp_m, 2));
-    add(fixed(r.slant_range_m, 3));
-    add(fixed(r.look_deg, 6));
-    add(fixed(r.incidence_deg, 6));
-    if (!r.sensor_figures) return line + ",,,,,,\n";
-    add(shortest(r.wavelength_m));
-    add(shortest(r.range_bandwidth_hz));
-    add(r.height_of_ambiguity_m ? fixed(*r.height_of_ambiguity_m, 2) : std::string());
-    add(fixed(r.critical_baseline_m, 2));
-    add(fixed(r.bperp_critical_ratio, 6));
-    add(fixed(r.coherence, 4));
+    for (const std::string& figure : detail_figure_texts(r)) add(figure);
     return line + "\n";
 }
 

@@ -66,6 +66,13 @@ detail_row make_detail_row_without_sensor(long no, std::string master_id, std::s
 // One CSV line with its newline.
 std::string format_detail_row(const detail_row& row);
 
+// The figure columns, 7 to 15 (Slant_Range to Coherence): their titles are
+// k_detail_titles from k_detail_figure_first on, and a row's figures as the table
+// writes them (the six from Wavelength on empty without the sensor's figures).
+inline constexpr std::size_t k_detail_figure_first = 6;
+inline constexpr std::size_t k_detail_figures = k_detail_columns - k_detail_figure_first;
+std::array<std::string, k_detail_figures> detail_figure_texts(const detail_row& row);
+
 // Reads one data line (without its newline; a trailing carriage return is allowed).
 // Empty on success, otherwise what is wrong.
 std::string parse_detail_row(std::string_view line, detail_row& row);

@@ -1,5 +1,6 @@
 #include "tarvel/io/result_rows.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "tarvel/run/decimal.h"
@@ -7,6 +8,7 @@
 #include "tarvel/run/report.h"
 #include "tarvel/run/text.h"
 #include "tarvel/io/result_table.h"
+#include "tarvel/time/civil_time.h"
 
 namespace {
 
@@ -80,6 +82,36 @@ scene_summary parse_scene_summary(std::string_view text) {
         }
     }
     return s;
+}
+
+long summary_day_number(const scene_summary& s) {
+    return tarvel::day_number(tarvel::obs_time{leading_int(s.year), leading_int(s.month), leading_int(s.day)});
+}
+
+namespace {
+
+// A token of summary line 1 as a whole number (blanks around it allowed); none for
+// anything else. (Its tokens hold at most four characters.)
+std::optional<int> whole(const std::string& text) {
+    const std::size_t a = text.find_first_not_of(' ');
+    if (a == std::string::npos) return std::nullopt;
+    const std::size_t b = text.find_last_not_of(' ');
+    int value = 0;
+    const char* first = text.data() + a;
+    const char* last = text.data() + b + 1;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> summary_epoch_ms(const scene_summary& s) {
+    const std::optional<int> f[] = {whole(s.year),    whole(s.month),   whole(s.day),   whole(s.hours),
+                                    whole(s.minutes), whole(s.seconds), whole(s.millis)};
+    for (const std::optional<int>& v : f)
+        if (!v) return std::nullopt;
+    return tarvel::checked_epoch_ms({*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6]});
 }
 
 std::string result_track_text(const scene_summary& m) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -82,6 +83,14 @@ struct scene_summary {
     int lines = 0;          // lines the file has, up to k_summary_lines
 };
 scene_summary parse_scene_summary(std::string_view text);
+
+// The acquisition date of a summary as a day number from 1970-01-01 (its year, month
+// and day each the number its text starts with): the result table's day.
+long summary_day_number(const scene_summary& s);
+// The acquisition time in ms from 1970-01-01 when every field of line 1 is a whole
+// number (blanks around it allowed) and together they make a time of the calendar;
+// none otherwise.
+std::optional<std::int64_t> summary_epoch_ms(const scene_summary& s);
 // A scene summary file read as the result table reads it.
 scene_summary read_scene_summary(std::FILE* in);
 

@@ -1,10 +1,8 @@
 #include "tarvel/search/pair_columns.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "tarvel/run/decimal.h"
-#include "tarvel/time/civil_time.h"
 #include "tarvel/run/text.h"
 
 namespace tarvel::search {
@@ -13,34 +11,9 @@ namespace {
 
 constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
 
-// A token of summary line 1 as a whole number (blanks around it allowed); none for
-// anything else.
-std::optional<long> whole(const std::string& text) {
-    const std::size_t a = text.find_first_not_of(' ');
-    if (a == std::string::npos) return std::nullopt;
-    const std::size_t b = text.find_last_not_of(' ');
-    long value = 0;
-    const char* first = text.data() + a;
-    const char* last = text.data() + b + 1;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
-std::int64_t time_ms_of(const scene_summary& s) {
-    const auto y = whole(s.year), mo = whole(s.month), d = whole(s.day);
-    const auto h = whole(s.hours), mi = whole(s.minutes), sec = whole(s.seconds), ms = whole(s.millis);
-    if (!y || !mo || !d || !h || !mi || !sec || !ms) return k_no_time;
-    // The summary's date fields hold at most four and two digits: within int and the
-    // calendar's years.
-    if (!tarvel::is_civil_date(static_cast<int>(*y), static_cast<int>(*mo), static_cast<int>(*d)) || *h < 0 || *h > 23 || *mi < 0 ||
-        *mi > 59 || *sec < 0 || *sec > 59 || *ms < 0 || *ms > 999)
-        return k_no_time;
-    const std::int64_t day = tarvel::days_from_civil(static_cast<int>(*y), static_cast<int>(*mo), static_cast<int>(*d));
-    return ((day * 24 + *h) * 60 + *mi) * 60000 + *sec * 1000 + *ms;
-}
+std::int64_t time_ms_of(const scene_summary& s) { return summary_epoch_ms(s).value_or(k_no_time); }
 
 scene_numbers numbers_of(const scene_summary& s, const ondrel_entry& mode) {
     scene_numbers n;

@@ -7,7 +7,6 @@
 
 #include "tarvel/search/engine_client.h"
 #include "tarvel/io/batch_protocol.h"
-#include "tarvel/time/civil_time.h"
 #include "tarvel/io/detail_table.h"
 #include "tarvel/search/pair_plan.h"
 #include "tarvel/search/mode_cache.h"
@@ -20,10 +19,6 @@
 namespace {
 
 constexpr double k_m_per_km = 1000.0;
-
-long day_number(const scene_summary& s) {
-    return tarvel::days_from_civil(leading_int(s.year), leading_int(s.month), leading_int(s.day));
-}
 
 // The sink commits its rows in blocks of about this size.
 constexpr std::size_t k_block = 1 << 20;
@@ -197,7 +192,7 @@ private:
         v.id = &name;
         v.summary = &summary;
         v.mode = find_mode(summary.tblno);
-        v.day = day_number(summary);
+        v.day = summary_day_number(summary);
         return v;
     }
 

@@ -5,30 +5,6 @@
 
 namespace {
 
-// Positions (0-based) in the catalogue's date and time texts.
-constexpr std::size_t k_date_length = 10;        // YYYY?MM?DD
-constexpr std::size_t k_year_at = 0, k_year_len = 4;
-constexpr std::size_t k_month_at = 5, k_month_len = 2;
-constexpr std::size_t k_day_at = 8, k_day_len = 2;
-constexpr std::size_t k_hours_at = 0, k_minutes_at = 3, k_seconds_at = 6;
-constexpr std::size_t k_fraction_at = 9;          // hh?mm?ss?fff...
-constexpr std::size_t k_fraction_min = 3;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool all_digits(std::string_view text) {
-    for (const char c : text) {
-        if (!is_digit(c)) return false;
-    }
-    return !text.empty();
-}
-
-long number_of(std::string_view digits) {
-    long value = 0;
-    for (const char c : digits) value = value * 10 + (c - '0');
-    return value;
-}
-
 void add_line(std::string& out, std::string_view text, std::size_t width) {
     out += right_aligned(text, width);
     out += '\n';
@@ -53,27 +29,6 @@ void add_read_line(std::string& out, std::string_view text, std::size_t width) {
 
 }  // namespace
 
-std::optional<long> scene_date_number(std::string_view cdate) {
-    if (cdate.size() != k_date_length) return std::nullopt;
-    const auto year = cdate.substr(k_year_at, k_year_len);
-    const auto month = cdate.substr(k_month_at, k_month_len);
-    const auto day = cdate.substr(k_day_at, k_day_len);
-    if (!all_digits(year) || !all_digits(month) || !all_digits(day)) return std::nullopt;
-    return number_of(year) * 10000 + number_of(month) * 100 + number_of(day);
-}
-
-std::optional<scene_time> parse_scene_time(std::string_view ctime) {
-    if (ctime.size() < k_fraction_at + k_fraction_min) return std::nullopt;
-    const scene_time t{ctime.substr(k_hours_at, k_width_clock),
-                       ctime.substr(k_minutes_at, k_width_clock),
-                       ctime.substr(k_seconds_at, k_width_clock), ctime.substr(k_fraction_at)};
-    if (!all_digits(t.hours) || !all_digits(t.minutes) || !all_digits(t.seconds) ||
-        !all_digits(t.fraction)) {
-        return std::nullopt;
-    }
-    return t;
-}
-
 char orbit_status_code(std::string_view orbitstat) {
     constexpr std::size_t sixth = 5;
     if (!orbitstat.empty() && orbitstat.front() == 'P') return 'G';
@@ -81,7 +36,7 @@ char orbit_status_code(std::string_view orbitstat) {
     return 'P';
 }
 
-std::string scene_summary_text(long date, const scene_time& time, const scene_row& row) {
+std::string scene_summary_text(long date, const tarvel::catalogue_clock& time, const scene_row& row) {
     std::string out = std::to_string(date);
     out += right_aligned(time.hours, k_width_clock);
     out += right_aligned(time.minutes, k_width_clock);
@@ -115,7 +70,7 @@ std::string scene_state_text(const scene_row& row) {
     return out;
 }
 
-scene_summary scene_summary_of(long date, const scene_time& time, const scene_row& row) {
+scene_summary scene_summary_of(long date, const tarvel::catalogue_clock& time, const scene_row& row) {
     // Line 1: the eight digits of the date number, then the time's digits, no blanks.
     const std::string day = std::to_string(date);
     scene_summary s;

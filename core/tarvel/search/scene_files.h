@@ -10,6 +10,7 @@
 
 #include "tarvel/geo/orbit.h"
 #include "tarvel/io/result_rows.h"
+#include "tarvel/time/civil_time.h"
 
 // Field widths of the scene summary file (text right-aligned, never cut).
 inline constexpr std::size_t k_width_clock = 2;    // hours, minutes, seconds
@@ -38,23 +39,12 @@ struct scene_row {
     std::string_view spd_x, spd_y, spd_z;
 };
 
-// Scene centre time split at its separators: hh?mm?ss?fraction.
-struct scene_time {
-    std::string_view hours, minutes, seconds, fraction;
-};
-
-// The date number year * 10000 + month * 100 + day of a date written
-// YYYY?MM?DD (any single separator characters); none for any other form.
-std::optional<long> scene_date_number(std::string_view cdate);
-// The parts of a time written hh?mm?ss?fff (any single separators; the
-// fraction is three digits or more); none for any other form.
-std::optional<scene_time> parse_scene_time(std::string_view ctime);
 // The one-letter orbit status code: 'G' when the text starts with 'P';
 // otherwise 'D' when its sixth character is 'D'; otherwise 'P'.
 char orbit_status_code(std::string_view orbitstat);
 
 // The texts of the two files, line ends included: the writers of the files in ./work.
-std::string scene_summary_text(long date, const scene_time& time, const scene_row& row);
+std::string scene_summary_text(long date, const tarvel::catalogue_clock& time, const scene_row& row);
 std::string scene_state_text(const scene_row& row);
 
 // What the readers of the two files find in them, made from the row's values without
@@ -65,6 +55,6 @@ std::string scene_state_text(const scene_row& row);
 //    compares them (each line read at most k_work_line_max characters);
 //  - the state of the scene state file as the engine reads it (parse_scene_state of
 //    scene_state_text): none when the engine would refuse the file.
-scene_summary scene_summary_of(long date, const scene_time& time, const scene_row& row);
+scene_summary scene_summary_of(long date, const tarvel::catalogue_clock& time, const scene_row& row);
 std::string scene_track_key(const scene_row& row);
 std::optional<tarvel::orbit_state> scene_state_of(const scene_row& row);

@@ -23,7 +23,7 @@ struct target_files {
     const std::string& summary_path;
     const std::string& state_path;
     long date;
-    const scene_time& time;
+    const tarvel::catalogue_clock& time;
     const scene_row& row;
 };
 

@@ -122,7 +122,7 @@ private:
 
         const auto cdate = field(rows, SCN_CDATE);
         if (!cdate) return;
-        const auto date = scene_date_number(*cdate);
+        const auto date = tarvel::catalogue_date_number(*cdate);
         // Summary line 1 is read back as eight digits: years before 1000 would be
         // misread there.
         if (!date || *date < k_min_date_number) {
@@ -163,7 +163,7 @@ private:
 
         const auto values = gather(rows, *id, *cdate);
         if (!values) return;
-        const auto time = parse_scene_time(values->ctime);
+        const auto time = tarvel::parse_catalogue_clock(values->ctime);
         if (!time) {
             say(ctx_.out, msg::row_bad_time, line_no, file, std::string(values->ctime).c_str());
             return;

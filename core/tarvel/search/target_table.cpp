@@ -1,6 +1,6 @@
 #include "tarvel/search/target_table.h"
 
-target make_target(std::string id, long date, const scene_time& time, const scene_row& row) {
+target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row) {
     target t;
     t.id = std::move(id);
     t.date = date;

@@ -36,4 +36,4 @@ struct target_table {
 };
 
 // The target of scene `id` made from the values of its inventory row.
-target make_target(std::string id, long date, const scene_time& time, const scene_row& row);
+target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row);

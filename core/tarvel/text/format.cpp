@@ -1,5 +1,6 @@
 #include "tarvel/text/format.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace tarvel {
@@ -54,6 +55,22 @@ std::string format_text(const char* fmt, ...) {
     append_vformat(out, fmt, args);
     va_end(args);
     return out;
+}
+
+void append_fixed(std::string& out, double v, int decimals) {
+    // 309 digits before the point at most, a sign, a point and the decimals.
+    char buf[400];
+    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (ec == std::errc())
+        out.append(buf, p);
+    else
+        append_format(out, "%.*f", decimals, v);  // more decimals than the buffer holds
+}
+
+std::string fixed(double v, int decimals) {
+    std::string text;
+    append_fixed(text, v, decimals);
+    return text;
 }
 
 }  // namespace tarvel

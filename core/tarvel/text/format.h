@@ -11,6 +11,12 @@ namespace tarvel {
 __attribute__((format(printf, 2, 3))) void append_format(std::string& out, const char* fmt, ...);
 __attribute__((format(printf, 2, 0))) void append_vformat(std::string& out, const char* fmt, std::va_list args);
 
+// A number as printf's "%.<decimals>f" writes it (std::to_chars: the same digits,
+// without printf), however many digits it has before the point.
+std::string fixed(double v, int decimals);
+// Appends fixed(v, decimals) to `out`.
+void append_fixed(std::string& out, double v, int decimals);
+
 // What printf would print for `fmt` and the arguments.
 __attribute__((format(printf, 1, 2))) std::string format_text(const char* fmt, ...);
 __attribute__((format(printf, 1, 0))) std::string vformat_text(const char* fmt, std::va_list args);

@@ -1,5 +1,6 @@
 #include "tarvel/time/civil_time.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -83,6 +84,44 @@ std::optional<civil_date> parse_iso_date(std::string_view text) {
     return civil_date{y, m, d};
 }
 
+// ---- the catalogue's scene centre date and time ----------------------------------------
+
+namespace {
+
+// Positions (0-based) in the catalogue's date and time texts.
+constexpr std::size_t k_cdate_length = 10;  // YYYY?MM?DD
+constexpr std::size_t k_clock_width = 2;    // hh, mm, ss
+constexpr std::size_t k_minutes_at = 3, k_seconds_at = 6, k_fraction_at = 9;  // hh?mm?ss?fff...
+constexpr std::size_t k_fraction_min = 3;
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+long number_of(std::string_view digits) {
+    long value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+}  // namespace
+
+std::optional<long> catalogue_date_number(std::string_view cdate) {
+    if (cdate.size() != k_cdate_length) return std::nullopt;
+    const std::string_view year = cdate.substr(0, 4), month = cdate.substr(5, 2), day = cdate.substr(8, 2);
+    if (!all_digits(year) || !all_digits(month) || !all_digits(day)) return std::nullopt;
+    return number_of(year) * 10000 + number_of(month) * 100 + number_of(day);
+}
+
+std::optional<catalogue_clock> parse_catalogue_clock(std::string_view ctime) {
+    if (ctime.size() < k_fraction_at + k_fraction_min) return std::nullopt;
+    const catalogue_clock t{ctime.substr(0, k_clock_width), ctime.substr(k_minutes_at, k_clock_width),
+                            ctime.substr(k_seconds_at, k_clock_width), ctime.substr(k_fraction_at)};
+    if (!all_digits(t.hours) || !all_digits(t.minutes) || !all_digits(t.seconds) || !all_digits(t.fraction))
+        return std::nullopt;
+    return t;
+}
+
 // ---- acquisition times of the result table ------------------------------------------
 
 bool parse_obs_time(std::string_view text, obs_time& t) {
@@ -113,6 +152,34 @@ long day_number(const obs_time& t) { return days_from_civil(t.year, t.month, t.d
 double days_since_epoch(const obs_time& t) {
     const double seconds_of_day = t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0;
     return static_cast<double>(day_number(t)) + seconds_of_day / k_day_seconds;
+}
+
+std::int64_t epoch_ms(const obs_time& t) {
+    const std::int64_t day = day_number(t);
+    return ((day * 24 + t.hour) * 60 + t.minute) * 60000 + static_cast<std::int64_t>(t.second) * 1000 + t.millisecond;
+}
+
+std::optional<std::int64_t> checked_epoch_ms(const obs_time& t) {
+    if (!is_civil_date(t.year, t.month, t.day) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
+        t.second < 0 || t.second > 59 || t.millisecond < 0 || t.millisecond > 999)
+        return std::nullopt;
+    return epoch_ms(t);
+}
+
+obs_time obs_time_of_ms(std::int64_t ms) {
+    constexpr std::int64_t k_day_ms = 86400000;
+    std::int64_t day = ms / k_day_ms, rest = ms % k_day_ms;
+    if (rest < 0) {
+        rest += k_day_ms;
+        --day;
+    }
+    obs_time t;
+    civil_from_days(static_cast<long>(day), t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600000);
+    t.minute = static_cast<int>(rest / 60000 % 60);
+    t.second = static_cast<int>(rest / 1000 % 60);
+    t.millisecond = static_cast<int>(rest % 1000);
+    return t;
 }
 
 bool earlier(const obs_time& a, const obs_time& b) {
@@ -206,23 +273,15 @@ utc_time add_seconds(const utc_time& t, double s) {
 }
 
 catalogue_time to_catalogue(const utc_time& t) {
-    std::int64_t ms = std::llround(t.second * 1000.0);
-    std::int64_t day = t.day;
-    constexpr std::int64_t k_day_ms = 86400000;
-    while (ms >= k_day_ms) {
-        ms -= k_day_ms;
-        ++day;
-    }
-    while (ms < 0) {
-        ms += k_day_ms;
-        --day;
-    }
-    const civil_date c = civil_from_days(static_cast<long>(day));
+    return catalogue_time_of_ms(t.day * 86400000 + std::llround(t.second * 1000.0));
+}
+
+catalogue_time catalogue_time_of_ms(std::int64_t ms) {
+    const obs_time t = obs_time_of_ms(ms);
     char date[32];
     char time[32];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", c.year, c.month, c.day);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", static_cast<int>(ms / 3600000),
-                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", t.year, t.month, t.day);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second, t.millisecond);
     return {date, time};
 }
 

@@ -34,6 +34,21 @@ bool is_civil_date(int y, int m, int d);
 // "YYYY-MM-DD", ten characters, years 1000 to 9999, a date of the calendar.
 std::optional<civil_date> parse_iso_date(std::string_view text);
 
+// ---- the catalogue's scene centre date and time (SCN_CDATE, SCN_CTIME) ---------------
+
+// The date number year * 10000 + month * 100 + day of a date written YYYY?MM?DD (any
+// single separator characters); none for any other form. The parts are not checked
+// against the calendar.
+std::optional<long> catalogue_date_number(std::string_view cdate);
+
+// A time written hh?mm?ss?fff (any single separators; a fraction of three digits or
+// more), as its digits.
+struct catalogue_clock {
+    std::string_view hours, minutes, seconds, fraction;
+};
+// None for any other form.
+std::optional<catalogue_clock> parse_catalogue_clock(std::string_view ctime);
+
 // ---- acquisition times of the result table ------------------------------------------
 
 struct obs_time {
@@ -54,6 +69,15 @@ bool parse_obs_time(std::string_view text, obs_time& t);
 long day_number(const obs_time& t);
 // Days and fraction of day since 1970-01-01 00:00, for placing a scene on a time axis.
 double days_since_epoch(const obs_time& t);
+
+// Milliseconds from 1970-01-01 00:00 to t (negative before it), its fields taken as
+// they are.
+std::int64_t epoch_ms(const obs_time& t);
+// The same when t is a time of the calendar (a date that exists, hours 0..23, minutes
+// and seconds 0..59, milliseconds 0..999); none otherwise.
+std::optional<std::int64_t> checked_epoch_ms(const obs_time& t);
+// The time `ms` milliseconds from 1970-01-01 00:00 (either sign).
+obs_time obs_time_of_ms(std::int64_t ms);
 
 // Orders by time, earliest first.
 bool earlier(const obs_time& a, const obs_time& b);
@@ -87,5 +111,7 @@ struct catalogue_time {
     std::string time;
 };
 catalogue_time to_catalogue(const utc_time& t);
+// The catalogue's forms of the time `ms` milliseconds from 1970-01-01 00:00.
+catalogue_time catalogue_time_of_ms(std::int64_t ms);
 
 }  // namespace tarvel

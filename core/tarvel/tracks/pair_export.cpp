@@ -13,16 +13,6 @@ namespace {
 
 const char* const k_scene_columns[] = {"SceneID", "Lat", "Lon", "Orb", "TBL", "Mode",
                                        "Pol", "Nadir", "Scan", "Burst", "Yaw"};
-const char* const k_figure_columns[] = {"Slant_Range", "Look_Angle", "Incidence_Angle", "Wavelength",
-                                        "Range_Bandwidth", "Height_of_Ambiguity", "Critical_Baseline",
-                                        "Bperp_Critical_Ratio", "Coherence"};
-
-// printf "%.*f" without printf: std::to_chars gives the same digits.
-std::string fixed(double v, int decimals) {
-    char buf[400];
-    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, p) : format_text("%.*f", decimals, v);
-}
 
 std::string integer(long v) {
     char buf[32];
@@ -65,20 +55,10 @@ void add_scene(cell_list& c, const result_scene& s) {
 // The figure fields as the detail table writes them.
 void add_figures(cell_list& c, const detail_row* d) {
     if (d == nullptr) {
-        for (std::size_t i = 0; i < std::size(k_figure_columns); ++i) c.num({});
+        for (std::size_t i = 0; i < k_detail_figures; ++i) c.num({});
         return;
     }
-    // The detail table's own line holds the figures in their written form: take them
-    // from there (columns 7 to 15).
-    const std::string line = format_detail_row(*d);
-    std::string_view rest(line.data(), line.size() - 1);
-    for (int skip = 0; skip < 6; ++skip) rest.remove_prefix(rest.find(',') + 1);
-    for (;;) {
-        const std::size_t comma = rest.find(',');
-        c.num(std::string(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
+    for (std::string& figure : detail_figure_texts(*d)) c.num(std::move(figure));
 }
 
 }  // namespace
@@ -91,7 +71,7 @@ std::vector<std::string> export_columns(bool with_figures) {
     names.push_back("Btemp");
     names.push_back("Track");
     if (with_figures)
-        for (const char* c : k_figure_columns) names.push_back(c);
+        for (std::size_t i = k_detail_figure_first; i < k_detail_columns; ++i) names.push_back(k_detail_titles[i]);
     return names;
 }
 

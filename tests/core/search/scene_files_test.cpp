@@ -1,5 +1,5 @@
-// The scene summary and scene state files: date and time forms, the orbit
-// status code, the beam table number, and the exact texts of both files.
+// The scene summary and scene state files: the orbit status code, the beam table
+// number, the exact texts of both files, and the values their readers find in them.
 #include "tarvel/search/scene_files.h"
 #include "tarvel/run/text.h"
 
@@ -9,49 +9,6 @@
 #include <string>
 
 namespace {
-
-TEST(SceneFiles, DateNumberFromEitherSeparator) {
-    const struct {
-        const char* text;
-        long date;  // 0: not a date of the expected form
-    } cases[] = {
-        {"2007-01-05", 20070105}, {"2007/01/05", 20070105}, {"1999.12.31", 19991231},
-        {"0001-01-01", 10101},    {"2007-1-05", 0},         {"2007-01-5", 0},
-        {"2007-01-05 ", 0},       {"07-01-05", 0},          {"2007-01-0x", 0},
-        {"", 0},                  {"20070105", 0},          {"2007-01-+5", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto date = scene_date_number(c.text);
-        EXPECT_EQ(date.value_or(0), c.date);
-    }
-}
-
-TEST(SceneFiles, TimeSplitAtItsSeparators) {
-    const struct {
-        const char* text;
-        bool ok;
-        const char *h, *m, *s, *f;
-    } cases[] = {
-        {"13:45:07.123", true, "13", "45", "07", "123"},
-        {"13-45-07-123456", true, "13", "45", "07", "123456"},
-        {"13:45:07.12", false, "", "", "", ""},  // fraction shorter than three digits
-        {"13:45:07", false, "", "", "", ""},
-        {"1:45:07.123", false, "", "", "", ""},
-        {"13:45:07.1a3", false, "", "", "", ""},
-        {"", false, "", "", "", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto t = parse_scene_time(c.text);
-        ASSERT_EQ(t.has_value(), c.ok);
-        if (!t) continue;
-        EXPECT_EQ(t->hours, c.h);
-        EXPECT_EQ(t->minutes, c.m);
-        EXPECT_EQ(t->seconds, c.s);
-        EXPECT_EQ(t->fraction, c.f);
-    }
-}
 
 TEST(SceneFiles, OrbitStatusCode) {
     const struct {
@@ -109,7 +66,7 @@ scene_row sample_row() {
 
 TEST(SceneFiles, SummaryTextHasTwelveRightAlignedLines) {
     const scene_row row = sample_row();
-    const auto time = parse_scene_time(row.ctime);
+    const auto time = tarvel::parse_catalogue_clock(row.ctime);
     ASSERT_TRUE(time);
     EXPECT_EQ(scene_summary_text(20070105, *time, row),
               "20070105030507009\n"
@@ -132,7 +89,7 @@ TEST(SceneFiles, SummaryWritesLongIdAndEmptyValuesPadded) {
     row.obtdir = "";
     row.steering = "";
     row.orbitstat = "";
-    const scene_time time{"23", "59", "59", "1234"};
+    const tarvel::catalogue_clock time{"23", "59", "59", "1234"};
     const std::string text = scene_summary_text(20991231, time, row);
     EXPECT_EQ(text,
               "20991231235959" "1234\n"

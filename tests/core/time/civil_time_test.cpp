@@ -155,4 +155,73 @@ TEST(ObservationTime, DayNumbersAndIsoText) {
     EXPECT_EQ(tarvel::compact_date({2021, 3, 5, 23, 59, 59, 999}), "20210305");
 }
 
+TEST(CatalogueDateTime, DateNumberFromEitherSeparator) {
+    const struct {
+        const char* text;
+        long date;  // 0: not a date of the expected form
+    } cases[] = {
+        {"2007-01-05", 20070105}, {"2007/01/05", 20070105}, {"1999.12.31", 19991231},
+        {"0001-01-01", 10101},    {"2007-1-05", 0},         {"2007-01-5", 0},
+        {"2007-01-05 ", 0},       {"07-01-05", 0},          {"2007-01-0x", 0},
+        {"", 0},                  {"20070105", 0},          {"2007-01-+5", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = tarvel::catalogue_date_number(c.text);
+        EXPECT_EQ(date.value_or(0), c.date);
+    }
+}
+
+TEST(CatalogueDateTime, TimeSplitAtItsSeparators) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char *h, *m, *s, *f;
+    } cases[] = {
+        {"13:45:07.123", true, "13", "45", "07", "123"},
+        {"13-45-07-123456", true, "13", "45", "07", "123456"},
+        {"13:45:07.12", false, "", "", "", ""},  // fraction shorter than three digits
+        {"13:45:07", false, "", "", "", ""},
+        {"1:45:07.123", false, "", "", "", ""},
+        {"13:45:07.1a3", false, "", "", "", ""},
+        {"", false, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto t = tarvel::parse_catalogue_clock(c.text);
+        ASSERT_EQ(t.has_value(), c.ok);
+        if (!t) continue;
+        EXPECT_EQ(t->hours, c.h);
+        EXPECT_EQ(t->minutes, c.m);
+        EXPECT_EQ(t->seconds, c.s);
+        EXPECT_EQ(t->fraction, c.f);
+    }
+}
+
+TEST(EpochMs, AgreesWithKnownInstantsBothWays) {
+    struct case_ {
+        const char* name;
+        tarvel::obs_time t;
+        std::int64_t ms;  // from the POSIX time of the instant (date -u -d ... +%s), times 1000
+    };
+    const case_ cases[] = {
+        {"epoch", {1970, 1, 1, 0, 0, 0, 0}, 0},
+        {"2000", {2000, 1, 1, 0, 0, 0, 0}, 946684800000},
+        {"leap day, afternoon", {2016, 2, 29, 13, 45, 7, 123}, 1456753507123},
+        {"last millisecond before the epoch", {1969, 12, 31, 23, 59, 59, 999}, -1},
+        {"1900", {1900, 3, 1, 12, 0, 0, 0}, -2203848000000},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tarvel::epoch_ms(c.t), c.ms);
+        EXPECT_EQ(tarvel::checked_epoch_ms(c.t), c.ms);
+        EXPECT_EQ(tarvel::obs_time_of_ms(c.ms), c.t);
+    }
+    // Times that are none of the calendar's.
+    for (const tarvel::obs_time& t : {tarvel::obs_time{2015, 2, 29, 0, 0, 0, 0}, tarvel::obs_time{2016, 1, 1, 24, 0, 0, 0},
+                                      tarvel::obs_time{2016, 1, 1, 0, 60, 0, 0}, tarvel::obs_time{2016, 1, 1, 0, 0, 60, 0},
+                                      tarvel::obs_time{2016, 1, 1, 0, 0, 0, 1000}, tarvel::obs_time{2016, 1, 1, -1, 0, 0, 0}})
+        EXPECT_FALSE(tarvel::checked_epoch_ms(t)) << tarvel::iso_8601(t);
+}
+
 }  // namespace
