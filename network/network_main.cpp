@@ -87,9 +87,11 @@ void run(const options& opt, message_sink& out) {
         plot::network_view view;
         view.selected.resize(t.pairs.size());
         view.joining.resize(t.pairs.size());
+        view.bridge.resize(t.pairs.size());
         for (std::size_t k = 0; k < t.pairs.size(); ++k) {
             view.selected[k] = net.reasons[k] != 0;
             view.joining[k] = (net.reasons[k] & tarvel::network::joining) != 0;
+            view.bridge[k] = (net.reasons[k] & tarvel::network::yearly_bridge) != 0;
         }
         // Scenes in no chosen pair are drawn without a component colour.
         std::vector<bool> in_pair(t.scenes.size());
