@@ -553,7 +553,13 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     ``hierarchy`` (``(days, metres)`` limits, a pair within any of them).
     ``exclude_scenes`` (ids or dates), ``exclude_pairs`` and ``include_pairs``
     (``"FIRST:SECOND"`` or ``"YYYYMMDD_YYYYMMDD"``) leave scenes and pairs out, or
-    always take pairs.
+    always take pairs: a text is the option's value (entries separated by commas,
+    trimmed), a list of texts the option given once for each.
+
+    Before choosing, the conditions are checked against the whole table as
+    ``Tarvel_network`` checks them: a design needs pairs, and the ``star`` and every
+    entry of the lists must name something in some track (a scene by id or date; a pair
+    of the table by the names of its two scenes).
 
     What is chosen on each track is logged as ``Tarvel_network``'s ``MESSAGE`` lines;
     components that ``connect`` cannot join are issued as a ``TarvelWarning``.
@@ -570,14 +576,23 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     Raises
     ------
     ValueError
-        A condition that ``Tarvel_network`` refuses: not finite, negative, a coherence
-        above 1, a bridge tolerance above 182 days, ``nearest`` not a whole number of at
-        least 1; a season that is not ``MMDD-MMDD``; a baseline that is not finite.
+        A condition that ``Tarvel_network``'s option refuses, with the option's text of
+        what it expects: not finite (also beyond any double, ``2**1024``), negative, a
+        coherence above 1, a bridge tolerance above 182 days, ``nearest`` or
+        ``sequential`` not a whole number from 1 to the program's largest; a hierarchy
+        limit that is not a number of at least 0, more than 64 of them; a season that is
+        not ``MMDD-MMDD``; a pair that is no pair; a baseline that is not finite.
     TypeError
-        A condition that is not a number; ``pairs`` that is neither an array of
-        ``SEARCH_FIELDS`` nor a path.
+        A condition that is not a number; ``connect``, ``delaunay`` or ``spanning_tree``
+        not ``True`` or ``False``; ``star`` not a text; ``seasons`` or a list that is
+        not a text or a list of texts; ``hierarchy`` not a list of ``(days, metres)``
+        pairs of numbers; ``pairs`` that is neither an array of ``SEARCH_FIELDS`` nor a
+        path.
     TarvelError
-        A result table or detail table that cannot be read (``read_result_table``).
+        A result table or detail table that cannot be read (``read_result_table``); a
+        design over a table without pairs, a ``star`` or a list entry that names nothing
+        in the table: ``Tarvel_network``'s line and status (the table named by its path,
+        or ``pairs`` for an array).
     """
     table = None
     if isinstance(pairs, (str, os.PathLike)):
