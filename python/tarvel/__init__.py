@@ -493,11 +493,24 @@ def _flag(value: Any, name: str) -> bool:
     return bool(value)
 
 
+def _texts_of(value: Any) -> Optional[list[str]]:
+    """A text as a list of one, the texts of an iterable of texts, else None."""
+    if isinstance(value, str):
+        return [value]
+    if isinstance(value, (bytes, dict)):
+        return None
+    try:
+        texts = list(value)
+    except TypeError:
+        return None
+    return texts if all(isinstance(t, str) for t in texts) else None
+
+
 def _list_texts(value: Any, name: str) -> list[str]:
     """A list option of ``select_network``: one text (the option's value, entries
     separated by commas) or a sequence of them (the option given once for each)."""
-    texts = [value] if isinstance(value, str) else value
-    if not isinstance(texts, (list, tuple)) or not all(isinstance(t, str) for t in texts):
+    texts = _texts_of(value)
+    if texts is None:
         raise TypeError(f"{name} must be a text or a list of texts, not {type(value).__name__}")
     for t in texts:
         if "\0" in t:
@@ -605,8 +618,9 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         raise TypeError("pairs must be the array search() or read_result_table() returns, or a path")
     if isinstance(seasons, str):
         seasons = [seasons]
-    if not isinstance(seasons, (list, tuple)):
+    elif isinstance(seasons, (bytes, dict)) or not hasattr(seasons, "__iter__"):
         raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(seasons).__name__}")
+    seasons = list(seasons)
     for s in seasons:
         if not isinstance(s, str):
             raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(s).__name__}")
@@ -632,7 +646,7 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         pairs["bpara"].tolist(), pairs["bperp"].tolist(), pairs["critical_baseline"].tolist(),
         pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(),
         _limit(max_days, "max_days"), _limit(max_bperp, "max_bperp"), _limit(max_ratio, "max_ratio"),
-        _limit(min_coherence, "min_coherence"), list(seasons), _limit(nearest, "nearest"),
+        _limit(min_coherence, "min_coherence"), seasons, _limit(nearest, "nearest"),
         _limit(bridges, "bridges"), _flag(connect, "connect"), _limit(sequential, "sequential"),
         star, _flag(delaunay, "delaunay"), _flag(spanning_tree, "spanning_tree"), _limit_steps(hierarchy),
         _list_texts(exclude_scenes, "exclude_scenes"), _list_texts(exclude_pairs, "exclude_pairs"),

@@ -424,6 +424,8 @@ REFUSED = [
     ("auto", ["--exclude-pairs", "ON1010600150113:ON1010610150113"], "exclude-pairs"),
     ("auto", ["--star", "19990101", "--nearest", "2"], "star"),
     ("syn", ["--delaunay", "--include-pairs", "SYN10106000001:NOSUCH"], "include-pairs"),
+    # A value the option reader refuses, from a link.
+    ("101", ["--max-days", "120", "--nearest", "0"], "nearest"),
 ]
 # Taken by the program although the track shown lacks what they name (another track
 # holds it): the page takes them too.
@@ -442,7 +444,7 @@ def test_refusals_are_the_programs_over_the_whole_table(browser, tables, tmp_pat
     browser.console()
     for name, args, control in REFUSED:
         status, out = program_refusal(tables[name], args)
-        assert status == 1 and out.startswith("ERROR : no track of 'result.txt' holds "), (args, out)
+        assert status == 1 and out.startswith("ERROR : ") and out.count("\n") == 1, (args, out)
         open_page(browser, tables[name][3], fragment(args))
         view = browser.js("return window.tarvelView()")
         assert view["problem"] == out.strip(), args
