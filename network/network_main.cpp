@@ -87,9 +87,11 @@ void run(const options& opt, message_sink& out) {
         plot::network_view view;
         view.selected.resize(t.pairs.size());
         view.joining.resize(t.pairs.size());
+        view.bridge.resize(t.pairs.size());
         for (std::size_t k = 0; k < t.pairs.size(); ++k) {
             view.selected[k] = net.reasons[k] != 0;
             view.joining[k] = (net.reasons[k] & tarvel::network::joining) != 0;
+            view.bridge[k] = (net.reasons[k] & tarvel::network::yearly_bridge) != 0;
         }
         // Scenes in no chosen pair are drawn without a component colour.
         std::vector<bool> in_pair(t.scenes.size());
@@ -123,13 +125,16 @@ std::string parse_model(const std::string& text, tarvel::coherence_model& m) {
 // The most bytes of a list file given as @FILE.
 constexpr std::size_t k_list_file_max = 16u << 20;
 
-// A list option's value: the text itself, or with '@' the text of that file. Empty on
-// success, otherwise what is wrong.
-std::string list_text(const std::string& value, std::string& text) {
+// A list option's value: the text itself (entries separated by commas), or with '@' the
+// text of that file (one entry a line), and how it is split. Empty on success,
+// otherwise what is wrong.
+std::string list_text(const std::string& value, std::string& text, tarvel::network::list_form& form) {
     if (value.empty() || value.front() != '@') {
         text = value;
+        form = tarvel::network::list_form::option;
         return {};
     }
+    form = tarvel::network::list_form::file;
     const std::string path = value.substr(1);
     const tarvel::input_status st = tarvel::read_input_file(path, k_list_file_max, text);
     if (st != tarvel::input_status::ok)
@@ -207,14 +212,16 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 const std::string why = tarvel::network::parse_limit_steps(v, opt.cond.design.hierarchy);
                 if (!why.empty()) return bad(why.c_str());
             } else if (a == "--exclude-scenes" || a == "--exclude-pairs" || a == "--include-pairs") {
+                using tarvel::network::choice_list;
                 std::string text;
-                std::string why = list_text(v, text);
-                if (why.empty()) {
-                    tarvel::network::pair_choices& ch = opt.cond.choices;
-                    why = a == "--exclude-scenes" ? tarvel::network::parse_scene_list(text, ch.left_out_scenes)
-                          : a == "--exclude-pairs" ? tarvel::network::parse_pair_list(text, ch.left_out_pairs)
-                                                   : tarvel::network::parse_pair_list(text, ch.taken_pairs);
-                }
+                tarvel::network::list_form form = tarvel::network::list_form::option;
+                std::string why = list_text(v, text, form);
+                if (why.empty())
+                    why = tarvel::network::parse_choice_list(text, form,
+                                                             a == "--exclude-scenes"  ? choice_list::left_out_scenes
+                                                             : a == "--exclude-pairs" ? choice_list::left_out_pairs
+                                                                                      : choice_list::taken_pairs,
+                                                             opt.cond.choices);
                 if (!why.empty()) return bad(why.c_str());
             } else if (a == "--nearest" || a == "--sequential") {
                 std::size_t n = 0;

@@ -45,9 +45,11 @@ inline constexpr char reference_title[] = "%s %s, reference";
 inline constexpr char pair_title[] = "%s - %s: %ld days, Bperp %.2f m (row %s)";
 inline constexpr char pair_figures[] = ", height of ambiguity %s, Bperp/Bc %.4f, modelled coherence %.2f";
 inline constexpr char pair_joining[] = ", added to join components";
+inline constexpr char pair_bridge[] = ", a yearly bridge";
 inline constexpr char legend_network[] = "Pairs chosen: %zu of %zu";
 inline constexpr char legend_components[] = "Components: %zu";
 inline constexpr char legend_joining[] = "Joining pairs: %zu";
+inline constexpr char legend_bridge[] = "Yearly bridge pairs: %zu";
 inline constexpr char legend_not_drawn[] = "Chosen pairs not drawn: %zu (in the lists)";
 inline constexpr char legend_not_drawn_why[] = "(their scenes have no baseline to the reference)";
 }  // namespace msg

@@ -5,10 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tarvel/run/report.h"
@@ -16,6 +19,8 @@
 #include "tarvel/network/delaunay.h"
 #include "tarvel/network/messages.h"
 #include "tarvel/network/selection.h"
+#include "tarvel/network/table_check.h"
+#include "tarvel/text/csv.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/track_model.h"
 
@@ -45,7 +50,10 @@ tarvel::obs_time time_of(std::int64_t ms) {
 
 // A dict: per pair the reason bits (0: not chosen) and the component in its track (-1:
 // not chosen), and the messages of every track's choice. Times in ms from 1970-01-01;
-// seasons as "MMDD-MMDD" texts (a bad one raises ValueError).
+// seasons as "MMDD-MMDD" texts (a bad one raises ValueError); the lists as the texts of
+// Tarvel_network's options (each text as the option's value, entries separated by
+// commas). The conditions are checked against the whole table first, as Tarvel_network
+// checks them (table_check.h), the table named `table` in the refusal: TarvelError.
 py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
                          const std::vector<std::string>& direction, const std::vector<std::string>& master_id,
                          const std::vector<std::int64_t>& master_time, const std::vector<std::string>& slave_id,
@@ -58,11 +66,12 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
                          std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
                          std::optional<std::string> star, bool delaunay, bool spanning_tree,
                          const std::vector<std::pair<double, double>>& hierarchy,
-                         const std::string& exclude_scenes, const std::string& exclude_pairs,
-                         const std::string& include_pairs) {
+                         const std::vector<std::string>& exclude_scenes, const std::vector<std::string>& exclude_pairs,
+                         const std::vector<std::string>& include_pairs, const std::string& table) {
+    using tarvel::network::choice_list;
     tarvel::network::conditions c;
     c.design.sequential = sequential;
-    c.design.star = star;
+    if (star) c.design.star = std::string(tarvel::trim(*star));
     c.design.delaunay = delaunay;
     c.design.spanning_tree = spanning_tree;
     for (const auto& [days, metres] : hierarchy) {
@@ -71,13 +80,16 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
             throw py::value_error(std::string("hierarchy: ") + tarvel::network::msg::expect_limit_steps);
         c.design.hierarchy.push_back({days, metres});
     }
-    // The lists as Tarvel_network's options take them (the text of a list).
-    for (const auto& [text, name] : {std::pair{&exclude_pairs, "exclude_pairs"}, {&include_pairs, "include_pairs"}}) {
-        const std::string why = tarvel::network::parse_pair_list(
-            *text, text == &exclude_pairs ? c.choices.left_out_pairs : c.choices.taken_pairs);
-        if (!why.empty()) throw py::value_error(std::string(name) + ": " + why);
-    }
-    tarvel::network::parse_scene_list(exclude_scenes, c.choices.left_out_scenes);
+    // The lists as Tarvel_network's options take them, each text an option's value.
+    for (const auto& [texts, list, name] :
+         {std::tuple{&exclude_scenes, choice_list::left_out_scenes, "exclude_scenes"},
+          {&exclude_pairs, choice_list::left_out_pairs, "exclude_pairs"},
+          {&include_pairs, choice_list::taken_pairs, "include_pairs"}})
+        for (const std::string& text : *texts) {
+            const std::string why =
+                tarvel::network::parse_choice_list(text, tarvel::network::list_form::option, list, c.choices);
+            if (!why.empty()) throw py::value_error(std::string(name) + ": " + why);
+        }
     c.max_days = max_days;
     c.max_bperp_m = max_bperp;
     c.max_ratio = max_ratio;
@@ -123,6 +135,11 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
     string_sink sink;
     {
         py::gil_scoped_release unlocked;
+        try {
+            tarvel::network::check_table(rows, c, table);
+        } catch (const driver_error& e) {
+            throw failure(e.what(), e.status(), "");
+        }
         for (const tarvel::tracks::track_model& t : tarvel::tracks::build_tracks(rows)) {
             const tarvel::network::track_network net = tarvel::network::choose_track(t, c, sink);
             for (std::size_t k = 0; k < t.pairs.size(); ++k) {
@@ -142,22 +159,51 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
     return d;
 }
 
-// Raises ValueError "<name>: <what is expected>, not <value>" when the condition `name`
-// does not take `value`, as Tarvel_network's option does not.
-void check_condition(const std::string& name, double value) {
+// The value of the condition `name` as Tarvel_network's option takes it (a float, or
+// for `nearest` and `sequential` an int), from a Python number (the caller has checked
+// that it is one). Raises ValueError "<name>: <what is expected>, not <value>" when the
+// option would refuse it: as the option, a number too large for a double (2**1024) is
+// no finite number, and a count too large for the program's whole numbers is no count.
+py::object take_condition(const std::string& name, const py::object& value) {
     using tarvel::network::condition;
     static const std::pair<const char*, condition> k_names[] = {
         {"max_days", condition::max_days},           {"max_bperp", condition::max_bperp},
         {"max_ratio", condition::max_ratio},         {"min_coherence", condition::min_coherence},
         {"nearest", condition::nearest},             {"bridges", condition::bridges},
         {"sequential", condition::nearest}};
-    for (const auto& [text, which] : k_names) {
-        if (name != text) continue;
-        if (const char* why = tarvel::network::condition_problem(which, value))
-            throw py::value_error(name + ": " + why + ", not " + py::repr(py::float_(value)).cast<std::string>());
-        return;
+    const auto* found = std::find_if(std::begin(k_names), std::end(k_names),
+                                     [&name](const auto& n) { return name == n.first; });
+    if (found == std::end(k_names)) throw py::value_error("no condition '" + name + "'");
+    const condition which = found->second;
+    // The value as a double; beyond the doubles (an int of 2**1024), an infinity.
+    double v = PyFloat_AsDouble(value.ptr());
+    std::string shown;
+    if (v == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        PyErr_Clear();
+        v = value < py::int_(0) ? -HUGE_VAL : HUGE_VAL;
+        shown = py::repr(value).cast<std::string>();
+    } else {
+        shown = py::repr(py::float_(v)).cast<std::string>();
     }
-    throw py::value_error("no condition '" + name + "'");
+    const char* why = tarvel::network::condition_problem(which, v);
+    if (why == nullptr && which == condition::nearest) {
+        // A count the program reads into its whole numbers (std::size_t).
+        const py::int_ whole(value);
+        const unsigned long long n = PyLong_AsUnsignedLongLong(whole.ptr());
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            why = tarvel::network::msg::expect_count;
+            shown = py::repr(whole).cast<std::string>();
+        } else if (n > std::numeric_limits<std::size_t>::max()) {
+            why = tarvel::network::msg::expect_count;
+            shown = py::repr(whole).cast<std::string>();
+        } else {
+            return whole;
+        }
+    }
+    if (why != nullptr) throw py::value_error(name + ": " + why + ", not " + shown);
+    return py::float_(v);
 }
 
 }  // namespace
@@ -165,8 +211,8 @@ void check_condition(const std::string& name, double value) {
 void add_binding_network_selection(py::module_& m) {
     m.def("select_network", &select_network,
           "The network selection over pairs given column by column: a dict of reasons, components and messages.");
-    m.def("check_condition", &check_condition, py::arg("name"), py::arg("value"),
-          "Raises ValueError when the condition does not take the value.");
+    m.def("take_condition", &take_condition, py::arg("name"), py::arg("value"),
+          "The condition's value as Tarvel_network's option takes it; ValueError when the option refuses it.");
     m.def("reason_text", &tarvel::network::reason_text, py::arg("reasons"), "The reason bits as text.");
     m.def(
         "delaunay_edges",

@@ -476,15 +476,63 @@ def read_result_table(path: Union[str, os.PathLike],
                           for name in SEARCH_FIELDS})
 
 
-def _limit(value: Any, name: str, integer: bool = False) -> Any:
+def _limit(value: Any, name: str) -> Any:
     """A condition of ``select_network``: a number that ``Tarvel_network``'s option of
-    the same name takes."""
+    the same name takes (ValueError with the option's text otherwise, also for numbers
+    beyond any double or count)."""
     if value is None:
         return None
     if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
-    _tarvel.check_condition(name, float(value))
-    return int(value) if integer else float(value)
+    return _tarvel.take_condition(name, value)
+
+
+def _flag(value: Any, name: str) -> bool:
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+    return bool(value)
+
+
+def _texts_of(value: Any) -> Optional[list[str]]:
+    """A text as a list of one, the texts of an iterable of texts, else None."""
+    if isinstance(value, str):
+        return [value]
+    if isinstance(value, (bytes, dict)):
+        return None
+    try:
+        texts = list(value)
+    except TypeError:
+        return None
+    return texts if all(isinstance(t, str) for t in texts) else None
+
+
+def _list_texts(value: Any, name: str) -> list[str]:
+    """A list option of ``select_network``: one text (the option's value, entries
+    separated by commas) or a sequence of them (the option given once for each)."""
+    texts = _texts_of(value)
+    if texts is None:
+        raise TypeError(f"{name} must be a text or a list of texts, not {type(value).__name__}")
+    for t in texts:
+        if "\0" in t:
+            raise ValueError(f"{name} must be texts without NUL characters")
+    return list(texts)
+
+
+def _limit_steps(value: Any) -> list[tuple[float, float]]:
+    """``hierarchy``: (days, metres) pairs of numbers; a number beyond any double is
+    infinite (and refused as the option refuses it)."""
+    if not isinstance(value, (list, tuple)):
+        raise TypeError(f"hierarchy must be a list of (days, metres) pairs, not {type(value).__name__}")
+    steps = []
+    for step in value:
+        if not isinstance(step, (list, tuple)) or len(step) != 2 or not all(
+                isinstance(x, (int, float, np.integer, np.floating)) and not isinstance(x, bool) for x in step):
+            raise TypeError(f"hierarchy must be a list of (days, metres) pairs of numbers, not holding {step!r}")
+        try:
+            steps.append((float(step[0]), float(step[1])))
+        except OverflowError:
+            steps.append((float("inf"), float("inf")))
+    return steps
 
 
 def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Optional[Union[str, os.PathLike]] = None,
@@ -518,7 +566,13 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     ``hierarchy`` (``(days, metres)`` limits, a pair within any of them).
     ``exclude_scenes`` (ids or dates), ``exclude_pairs`` and ``include_pairs``
     (``"FIRST:SECOND"`` or ``"YYYYMMDD_YYYYMMDD"``) leave scenes and pairs out, or
-    always take pairs.
+    always take pairs: a text is the option's value (entries separated by commas,
+    trimmed), a list of texts the option given once for each.
+
+    Before choosing, the conditions are checked against the whole table as
+    ``Tarvel_network`` checks them: a design needs pairs, and the ``star`` and every
+    entry of the lists must name something in some track (a scene by id or date; a pair
+    of the table by the names of its two scenes).
 
     What is chosen on each track is logged as ``Tarvel_network``'s ``MESSAGE`` lines;
     components that ``connect`` cannot join are issued as a ``TarvelWarning``.
@@ -535,16 +589,27 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     Raises
     ------
     ValueError
-        A condition that ``Tarvel_network`` refuses: not finite, negative, a coherence
-        above 1, a bridge tolerance above 182 days, ``nearest`` not a whole number of at
-        least 1; a season that is not ``MMDD-MMDD``; a baseline that is not finite.
+        A condition that ``Tarvel_network``'s option refuses, with the option's text of
+        what it expects: not finite (also beyond any double, ``2**1024``), negative, a
+        coherence above 1, a bridge tolerance above 182 days, ``nearest`` or
+        ``sequential`` not a whole number from 1 to the program's largest; a hierarchy
+        limit that is not a number of at least 0, more than 64 of them; a season that is
+        not ``MMDD-MMDD``; a pair that is no pair; a baseline that is not finite.
     TypeError
-        A condition that is not a number; ``pairs`` that is neither an array of
-        ``SEARCH_FIELDS`` nor a path.
+        A condition that is not a number; ``connect``, ``delaunay`` or ``spanning_tree``
+        not ``True`` or ``False``; ``star`` not a text; ``seasons`` or a list that is
+        not a text or a list of texts; ``hierarchy`` not a list of ``(days, metres)``
+        pairs of numbers; ``pairs`` that is neither an array of ``SEARCH_FIELDS`` nor a
+        path.
     TarvelError
-        A result table or detail table that cannot be read (``read_result_table``).
+        A result table or detail table that cannot be read (``read_result_table``); a
+        design over a table without pairs, a ``star`` or a list entry that names nothing
+        in the table: ``Tarvel_network``'s line and status (the table named by its path,
+        or ``pairs`` for an array).
     """
+    table = None
     if isinstance(pairs, (str, os.PathLike)):
+        table = _path(pairs, "pairs")
         pairs = read_result_table(pairs, detail)
     elif detail is not None:
         raise ValueError("detail is for a result table given by its path")
@@ -553,11 +618,16 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         raise TypeError("pairs must be the array search() or read_result_table() returns, or a path")
     if isinstance(seasons, str):
         seasons = [seasons]
+    elif isinstance(seasons, (bytes, dict)) or not hasattr(seasons, "__iter__"):
+        raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(seasons).__name__}")
+    seasons = list(seasons)
     for s in seasons:
         if not isinstance(s, str):
             raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(s).__name__}")
-    if not isinstance(connect, bool):
-        raise TypeError(f"connect must be True or False, not {type(connect).__name__}")
+    if star is not None and not isinstance(star, str):
+        raise TypeError(f"star must be a scene id or a date YYYYMMDD (str), not {type(star).__name__}")
+    if star is not None and "\0" in star:
+        raise ValueError("star must be a text without NUL characters")
     for name in ("bpara", "bperp"):
         finite = np.isfinite(pairs[name])
         if not finite.all():
@@ -568,6 +638,7 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         if np.isnat(values).any():
             raise ValueError(f"pair {int(np.argmax(np.isnat(values)))}: time 'NaT' is not a time")
         times[name] = values.astype(np.int64).tolist()
+    table = "pairs" if table is None else table
     answer = _call(
         _tarvel.select_network,
         pairs["no"].tolist(), pairs["rsp"].tolist(), pairs["frame"].tolist(), pairs["direction"].tolist(),
@@ -575,13 +646,11 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         pairs["bpara"].tolist(), pairs["bperp"].tolist(), pairs["critical_baseline"].tolist(),
         pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(),
         _limit(max_days, "max_days"), _limit(max_bperp, "max_bperp"), _limit(max_ratio, "max_ratio"),
-        _limit(min_coherence, "min_coherence"), list(seasons), _limit(nearest, "nearest", integer=True),
-        _limit(bridges, "bridges"), connect, _limit(sequential, "sequential", integer=True),
-        None if star is None else _text(star, "star"), bool(delaunay), bool(spanning_tree),
-        [(float(d), float(m)) for d, m in hierarchy],
-        "\n".join(_text(v, "exclude_scenes") for v in ([exclude_scenes] if isinstance(exclude_scenes, str) else exclude_scenes)),
-        "\n".join(_text(v, "exclude_pairs") for v in ([exclude_pairs] if isinstance(exclude_pairs, str) else exclude_pairs)),
-        "\n".join(_text(v, "include_pairs") for v in ([include_pairs] if isinstance(include_pairs, str) else include_pairs)))
+        _limit(min_coherence, "min_coherence"), seasons, _limit(nearest, "nearest"),
+        _limit(bridges, "bridges"), _flag(connect, "connect"), _limit(sequential, "sequential"),
+        star, _flag(delaunay, "delaunay"), _flag(spanning_tree, "spanning_tree"), _limit_steps(hierarchy),
+        _list_texts(exclude_scenes, "exclude_scenes"), _list_texts(exclude_pairs, "exclude_pairs"),
+        _list_texts(include_pairs, "include_pairs"), table)
     reasons, component = answer["reasons"], answer["component"]
     chosen = reasons != 0
     texts = [_tarvel.reason_text(int(r)) for r in reasons[chosen]]

@@ -378,6 +378,20 @@ def test_select_network_figures_conditions(run_dir):
     ({"max_days": "10"}, TypeError, "max_days must be a number, not str"),
     ({"seasons": ["1301-0101"]}, ValueError, "season '1301-0101'"),
     ({"connect": 1}, TypeError, "connect must be True or False"),
+    # Numbers beyond a double or a count are refused as the option refuses them, never a
+    # bare OverflowError or TypeError of the conversion.
+    ({"max_days": 2**1024}, ValueError, "max_days: a number of at least 0 expected, not 1797693"),
+    ({"bridges": -2**1024}, ValueError, "bridges: a number of days from 0 to 182 expected, not -1797693"),
+    ({"nearest": 2**70}, ValueError, "nearest: a whole number of at least 1 expected, not 1180591620717411303424"),
+    ({"sequential": 2**64}, ValueError, "sequential: a whole number of at least 1 expected, not 18446744073709551616"),
+    ({"hierarchy": [(2**1024, 10)]}, ValueError, "hierarchy: limits DAYS:METRES[,DAYS:METRES...] of numbers"),
+    ({"hierarchy": [("48", 10)]}, TypeError, "hierarchy must be a list of (days, metres) pairs of numbers"),
+    ({"hierarchy": [48]}, TypeError, "hierarchy must be a list of (days, metres) pairs of numbers"),
+    ({"seasons": 5}, TypeError, "seasons must be texts MMDD-MMDD, not int"),
+    ({"exclude_scenes": 5}, TypeError, "exclude_scenes must be a text or a list of texts, not int"),
+    ({"include_pairs": [b"20200105_20200406"]}, TypeError, "include_pairs must be a text or a list of texts"),
+    ({"delaunay": 1}, TypeError, "delaunay must be True or False, not int"),
+    ({"star": 20150113}, TypeError, "star must be a scene id or a date YYYYMMDD (str), not int"),
 ])
 def test_select_network_bad_arguments(run_dir, kwargs, error, text):
     pairs = tarvel.search(run_dir / "inventry", mode_table=run_dir / "lib" / "ondrel_table.dat",

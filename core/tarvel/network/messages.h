@@ -20,6 +20,8 @@ inline constexpr char expect_limit_steps[] =
 inline constexpr char expect_pair[] =
     "'%s' is no pair (FIRST:SECOND of scene ids or dates, or YYYYMMDD_YYYYMMDD expected)";
 inline constexpr char unknown_reference[] = "ERROR : no track of '%s' holds the reference scene or date '%s'\n";
+inline constexpr char unknown_scene[] = "ERROR : no track of '%s' holds the scene or date '%s' of %s\n";
+inline constexpr char unknown_pair[] = "ERROR : no track of '%s' holds the pair '%s' of %s\n";
 inline constexpr char expect_lists[] =
     "lists date12, alos, intf, hyp3, miaplpy, indexes, signed (comma separated) or all expected";
 inline constexpr char expect_stem[] = "a stem with {id} or {date}, without ':' expected";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tarvel/network/messages.h"
+#include "tarvel/network/table_check.h"
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
@@ -85,16 +86,12 @@ void remodel(tracks::pair_row& r, const coherence_model& model) {
 }
 
 void check_request(const tracks::table_index& index, const network_request& request) {
-    const network_design& d = request.cond.design;
-    if (!d.any()) return;
-    if (index.rows == 0) fail(msg::nothing_to_design, index.path.c_str());
-    if (!d.star) return;
-    for (const tracks::track_entry& entry : index.tracks)
-        for (const tracks::pair_row& r : tracks::load_track(index, entry))
-            if (r.master.id == *d.star || r.slave.id == *d.star || compact_date(r.master_time) == *d.star ||
-                compact_date(r.slave_time) == *d.star)
-                return;
-    fail(msg::unknown_reference, index.path.c_str(), d.star->c_str());
+    table_check check(request.cond);
+    if (check.reads_rows())
+        for (const tracks::track_entry& entry : index.tracks) check.add(tracks::load_track(index, entry));
+    else
+        check.count_rows(index.rows);
+    check.finish(index.path);
 }
 
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,

@@ -40,9 +40,8 @@ using track_drawer = std::function<void(const tracks::track_model&, const track_
 // the critical baseline, the temporal term from Btemp. Rows without figures are left.
 void remodel(tracks::pair_row& row, const coherence_model& model);
 
-// Refuses a request that cannot be met, before anything is said or written: a design
-// over a table without pairs, a star's reference scene or date that no track holds.
-// Throws driver_error.
+// Refuses a request that cannot be met, before anything is said or written: the checks
+// of table_check.h over the whole table (each track read once). Throws driver_error.
 void check_request(const tracks::table_index& index, const network_request& request);
 
 // Chooses the network of every track of the table (each track read, chosen and written
