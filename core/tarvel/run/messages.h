@@ -76,6 +76,8 @@ inline constexpr char row_missing_field[] =
 inline constexpr char row_empty_id[] = "WARNING : line %d of file %s is skipped : SCNID is empty\n";
 inline constexpr char row_nul_in_id[] =
     "WARNING : line %d of file %s is skipped : SCNID holds a NUL character\n";
+inline constexpr char row_slash_in_id[] =
+    "WARNING : line %d of file %s is skipped : SCNID holds a '/', which cannot be in the scene's file names\n";
 inline constexpr char row_long_id[] =
     "WARNING : line %d of file %s is skipped : SCNID longer than %zu characters\n";
 inline constexpr char row_bad_date[] =

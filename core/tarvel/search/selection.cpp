@@ -140,7 +140,10 @@ private:
             return;
         }
         // A scene id names files inside the work directory.
-        if (id->find(DELIMETER_CHAR[0]) != std::string_view::npos) return;
+        if (id->find(DELIMETER_CHAR[0]) != std::string_view::npos) {
+            say(ctx_.out, msg::row_slash_in_id, line_no, file);
+            return;
+        }
         if (id->find('\0') != std::string_view::npos) {
             say(ctx_.out, msg::row_nul_in_id, line_no, file);
             return;
