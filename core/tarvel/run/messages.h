@@ -70,6 +70,17 @@ inline constexpr char class_auto[] = "MESSAGE : Com_Class = AUTO\n";
 inline constexpr char master_not_found[] = "ERROR : cannot find scene_id = '%s' in inventry file(s)\n";
 inline constexpr char too_many_targets[] = "ERROR : too much target scenes > %d\n";
 inline constexpr char no_target[] = "MESSAGE : no target in inventry file(s)\n";
+// What the catalogue holds for the path and frame asked, said before no_target: each
+// mode, beam table number and direction with its rows and dates; else the paths and
+// frames nearest to the asked ones.
+inline constexpr char holds_mode[] =
+    "MESSAGE : inventry file(s) hold for RSP '%s', Center_Fram '%s' : Opr_Mode '%s', TBL_No '%s', A/D '%s' : "
+    "%ld row(s) dated %s to %s\n";
+inline constexpr char holds_more_modes[] =
+    "MESSAGE : inventry file(s) hold for RSP '%s', Center_Fram '%s' : %zu kinds of row more\n";
+inline constexpr char holds_no_frame[] = "MESSAGE : inventry file(s) hold no row of RSP '%s', Center_Fram '%s'\n";
+inline constexpr char holds_near[] =
+    "MESSAGE : inventry file(s) hold near it : RSP '%s', Center_Fram '%s' : %ld row(s)\n";
 // A row dropped for a fault of its own; the run goes on.
 inline constexpr char row_missing_field[] =
     "WARNING : line %d of file %s is skipped : no value for column '%s'\n";
