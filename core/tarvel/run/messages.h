@@ -109,6 +109,7 @@ inline constexpr char result_log_open_failed[] = "ERROR : cannot open result fil
 inline constexpr char result_bad_format[] = "ERROR : invalid file format '%s'\n";
 inline constexpr char result_master_open_failed[] = "ERROR : cannot open master prm file '%s'\n";
 inline constexpr char mode_table_unreadable[] = "ERROR : the mode table '%s' %s\n";
+inline constexpr char mode_table_lacks_number[] = "ERROR : the mode table '%s' has no beam table number '%s'\n";
 inline constexpr char result_mode_failed[] = "ERROR : cannot get ondrel_table information\n";
 inline constexpr char result_output_open_failed[] = "ERROR : cannot open output file '%s'\n";
 // ---- Detail table ----
