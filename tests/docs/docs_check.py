@@ -8,7 +8,9 @@ CHECK is one of
             page is accepted by the program, and --help's usage lines name every option
             (with its placeholder) and operand of the page's SYNOPSIS
   examples  the ```sh blocks of the README and of every page run as written, each page
-            from a fresh copy of the top directory with the installed programs on PATH
+            from a fresh copy of the top directory with the installed programs on PATH;
+            the README stays the door it is (at most README_MAX_LINES lines, its links
+            to files that are there)
   pictures  tools/make_doc_pictures.sh makes the committed docs/*.svg byte for byte
 Ends with 0 when the check passes, 1 when it fails, 77 when a tool it needs is missing.
 """
@@ -45,6 +47,8 @@ VALUES = {"N": "100", "M": "500", "R": "0.5", "G": "0.5", "T": "30", "DIR": "out
           "LIST": "A:B", "NAMES": "all", "PATTERN": "S1_{date}_ALL_F1",
           "MISSION": "ALOS-2", "DIRECTION": "D", "MODE": "WD1", "POL": "HH+HV", "TIME": "2014-08-01",
           "LON,LAT": "-111.46,23.21", "W,S,E,N": "-112,23,-111,24", "NAME": "stack", "SECONDS": "5"}
+# The README is the project's door: what it leaves out lives under docs/.
+README_MAX_LINES = 250
 # Programs whose --help usage line is not held to the page's SYNOPSIS, and why.
 USAGE_OWN_FORM = {"Tarvel_core": "the engine's usage line keeps its historic form; the text after it names the options"}
 # What a program says of an option it knows but whose value it refuses.
@@ -211,7 +215,18 @@ def sh_blocks(markdown):
     return re.findall(r"^```sh\n(.*?)^```", markdown, re.M | re.S)
 
 
+def check_readme(source):
+    text = (source / "README.md").read_text()
+    lines = text.count("\n")
+    if lines > README_MAX_LINES:
+        fail(f"README.md has {lines} lines, more than {README_MAX_LINES}: move detail into docs/")
+    for target in re.findall(r"\]\(([^)#\s]+)[^)]*\)", text):
+        if "://" not in target and not (source / target).exists():
+            fail(f"README.md links to {target}, which is not there")
+
+
 def check_examples(args):
+    check_readme(args.source)
     prefix = install(args.build, args.scratch / "prefix")
     pages = [args.source / "README.md"] + sorted((args.source / "docs").glob("*.md"))
     env = env_without_preload()
