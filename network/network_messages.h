@@ -5,7 +5,8 @@
 
 namespace netmsg {
 inline constexpr char usage[] =
-    "Usage : Tarvel_network [conditions] [--connect] [--detail FILE] [--hide-unselected] [--out DIR] [result-file]\n"
+    "Usage : Tarvel_network [conditions] [designs] [--connect] [--detail FILE] [--lists NAMES [--stem PATTERN]]\n"
+    "                       [--hide-unselected] [--out DIR] [result-file]\n"
     "Chooses the interferograms of every track of a result table (by default ./result.txt).\n"
     "Conditions (bounds included):\n"
     "  --max-days N          temporal baseline of at most N days\n"

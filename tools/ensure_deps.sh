@@ -16,13 +16,16 @@
 #   clang       the distribution's default clang with its libFuzzer runtime (tools/fuzz.sh)
 #   docs        pandoc (the build makes the man pages with it), man-db and groff (the
 #               documentation tests render them; tools/run_tests.sh)
+#   page        emscripten (the build makes the page explorer of Tarvel_plot --html with
+#               it; zlib, which packs the page's tables, is always installed;
+#               tools/run_sample.sh)
 #   browser     emscripten (the build makes the page explorer of Tarvel_plot --html with
 #               it), chromium, chromium-driver and python3-selenium (the page's tests and
 #               bench/explorer_bench.py drive it headless; tools/run_tests.sh)
 # Any other argument is refused.
 set -euo pipefail
 
-usage="usage: tools/ensure_deps.sh [benchmark] [time] [clang] [docs] [browser]"
+usage="usage: tools/ensure_deps.sh [benchmark] [time] [clang] [docs] [page] [browser]"
 
 # True when the Debian package is installed.
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'; }
@@ -50,6 +53,7 @@ for extra in "$@"; do
     time) need time ;;
     clang) clang=yes ;;
     docs) need pandoc; need man-db; need groff-base ;;
+    page) command -v em++ >/dev/null 2>&1 || need emscripten ;;  # an em++ of the user's own does as well
     browser) need emscripten; need chromium; need chromium-driver; need python3-selenium ;;
     *) echo "tools/ensure_deps.sh: unknown extra '$extra'" >&2
        echo "$usage" >&2

@@ -41,6 +41,13 @@ __all__ = ["Baselines", "EngineError", "GEOMETRIES", "CLASSES", "SEARCH_FIELDS",
            "select_network", "import_umm_g", "search_archive", "Imported", "IMPORT_FIELDS",
            "__version__"]
 
+
+def __dir__() -> list[str]:
+    """The module's names: its public ones (``__all__``) and those of its own that begin
+    with an underscore, without the names it imports for its own use (``np``, ``os``,
+    ``Any``, ``Optional``, ...), which are not part of it."""
+    return sorted(name for name in globals() if name in __all__ or name.startswith("_"))
+
 #: The version of Tarvel the module was built from.
 __version__: str = _tarvel.__version__
 

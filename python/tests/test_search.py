@@ -223,6 +223,25 @@ def test_mode_table_missing_is_the_programs_error(driver, run_dir, tmp_path):
     assert "MESSAGE : Calc distance" in caught.value.messages
 
 
+def test_beam_number_missing_from_the_mode_table_is_named(driver, run_dir, tmp_path):
+    """A mode table without the catalogue's beam table number 7: the module's error names
+    the number and the table, as the program's does."""
+    run = tmp_path / "run"
+    shutil.copytree(run_dir / "lib", run / "lib")
+    shutil.copytree(run_dir / "inventry", run / "inventry")
+    (run / "lib" / "ondrel_table.dat").write_text("19,WB2,HH,5,26.1\n")
+    status, out, _ = run_tarvel(driver, run, {"Com_Class": "ALL", "RSP": "101", "Center_Fram": "0600",
+                                              "Opr_Mode": "FBS", "TBL_No": "7"})
+    assert status == 1
+    lines = "ERROR : the mode table '{}' has no beam table number '7'\nERROR : cannot get ondrel_table information\n"
+    assert out[out.index("ERROR"):].startswith(lines.format("./lib/ondrel_table.dat"))
+    with pytest.raises(tarvel.TarvelError) as caught:
+        tarvel.search(run / "inventry", cls="ALL", rsp="101", center_frame="0600", opr_mode="FBS", tbl_no="7",
+                      mode_table=run / "lib" / "ondrel_table.dat", sensor_table=run / "lib" / "sensor_table.dat")
+    assert caught.value.message == lines.format(run / "lib" / "ondrel_table.dat")
+    assert caught.value.status == 1
+
+
 @pytest.mark.parametrize("kwargs, error, text", [
     ({"cls": "SOME"}, ValueError, "unknown class 'SOME' (known: 'AUTO', 'ALL', 'M')"),
     ({"cls": "all"}, ValueError, "unknown class 'all'"),

@@ -33,6 +33,9 @@ inline constexpr char signed_convention[] =
 inline constexpr char refused_jobs[] =
     "WARNING : track %s : %zu chosen pairs left out of the job requests: scene '%s' is no Sentinel-1 IW SLC "
     "granule, which the processing service takes\n";
+inline constexpr char intf_by_date[] =
+    "WARNING : track %s : the stem '%s' names scenes by their date only: %zu pairs of scenes of one date and "
+    "%zu pairs repeating a date pair left out of '%s' (one line per date pair)\n";
 inline constexpr char nothing_to_design[] = "ERROR : '%s' holds no pairs to design a network from\n";
 inline constexpr char no_reference[] = "WARNING : track %s : no scene is the reference '%s' (no star pairs)\n";
 }  // namespace tarvel::network::msg

@@ -146,6 +146,9 @@ void write_network(const tracks::table_index& index, const network_request& requ
             const track_lists lists = make_pair_lists(t, net, request.lists);
             for (const list_file& f : lists.files) tracks::write_output(outputs, (dir / f.name).string(), f.text);
             if (lists.refused > 0) say(out, msg::refused_jobs, t.name.c_str(), lists.refused, lists.refused_scene.c_str());
+            if (lists.intf_one_date + lists.intf_repeated > 0)
+                say(out, msg::intf_by_date, t.name.c_str(), request.lists.stem_pattern.c_str(), lists.intf_one_date,
+                    lists.intf_repeated, (dir / (t.name + k_intf_suffix)).string().c_str());
         }
         if (draw) draw(t, net);
     }
