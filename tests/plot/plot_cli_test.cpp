@@ -21,7 +21,8 @@ using testsupport::slurp;
 using testsupport::write_file;
 
 const std::string k_usage =
-    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [--html FILE] [result-file]\n";
+    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [--html FILE]\n"
+    "                    [--geojson FILE [--footprints FILE]] [result-file]\n";
 
 struct plot_cli : testing::Test {
     scratch_dir dir;
@@ -128,6 +129,9 @@ TEST_F(plot_cli, CommandLineErrorsShowUsage) {
         {{"--out", ""}, "ERROR : option '--out' needs a value\n"},
         {{"--width", "3"}, "ERROR : unknown option '--width'\n"},
         {{"result.txt", "other.txt"}, "ERROR : unexpected argument 'other.txt'\n"},
+        {{"--geojson"}, "ERROR : option '--geojson' needs a value\n"},
+        {{"--geojson", ""}, "ERROR : option '--geojson' needs a value\n"},
+        {{"--footprints", "footprints.csv"}, "ERROR : option '--footprints' needs --geojson FILE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first_line);
