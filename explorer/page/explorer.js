@@ -37,6 +37,7 @@
   let track = null;         // what tx_track answered, plus figures
   let net = null;           // the last choice: reasons, component, counts
   const view = { track: 0, ref: '', values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set() };
+  let startView = '';       // the view the page opens with when its URL has no fragment
   let box = null;           // shown ranges {x0, x1, y0, y1}
   let chosenScene = -1;
 
@@ -100,7 +101,7 @@
 
   // ---- The URL fragment ----
   function readFragment() {
-    const h = location.hash.replace(/^#/, '');
+    const h = location.hash.replace(/^#/, '') || startView;
     const parts = h === '' ? [] : h.split('&');
     const seasons = [];
     let trackName = null;
@@ -135,7 +136,9 @@
     for (const [name, set] of [['add', view.added], ['remove', view.removed]])
       for (const k of set) parts.push(name + '=' + k.split('\n').map(enc).join(','));
     const h = '#' + parts.join('&');
-    if (location.hash !== h) history.replaceState(null, '', h);
+    // A page shown in a sandboxed frame (a notebook's) may have no URL of its own to keep
+    // the view in: it is kept on the page alone then.
+    if (location.hash !== h) { try { history.replaceState(null, '', h); } catch (e) { /* no URL to keep it in */ } }
   }
 
   // ---- Loading a track, choosing its network ----
@@ -663,6 +666,7 @@
     block.textContent = '';
     timing.json = performance.now();
     $('title').textContent = new TextDecoder().decode(bytesOfText(data.title));  // the file name's UTF-8
+    if (typeof data.view === 'string') startView = data.view;
     // The tables and the module at once: the tables unpacked by the browser itself, the
     // module compiled meanwhile.
     Promise.all([unpack(data.result), data.detail === null ? null : unpack(data.detail), TarvelExplorer()])
