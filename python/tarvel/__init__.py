@@ -674,7 +674,7 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     out["reason"] = texts
     out["component"] = component[chosen]
     network = out.view(Network)
-    network.pairs = pairs
+    network.pairs = pairs.copy()  # kept as chosen from, whatever becomes of the caller's array
     network.conditions = conditions
     return network
 
@@ -1035,7 +1035,7 @@ _VIEW_LISTS = {"exclude_scenes": "exclude-scenes", "exclude_pairs": "exclude-pai
 
 
 def _number_text(value: float) -> str:
-    return str(value) if isinstance(value, int) else repr(float(value))
+    return str(int(value)) if isinstance(value, (int, np.integer)) else repr(float(value))
 
 
 def _view_text(conditions: dict) -> str:
@@ -1051,7 +1051,8 @@ def _view_text(conditions: dict) -> str:
             parts.append("ref=" + quote(_text(value, "reference")))
         elif name in _VIEW_VALUES:
             integer = name in ("nearest", "sequential")
-            parts.append(_VIEW_VALUES[name] + "=" + quote(_number_text(_limit(value, name, integer=integer))))
+            _limit(value, name, integer=integer)
+            parts.append(_VIEW_VALUES[name] + "=" + quote(_number_text(value)))
         elif name in _VIEW_FLAGS:
             if value is not True:
                 raise TypeError(f"{name} must be True or False, not {value!r}")
