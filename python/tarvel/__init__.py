@@ -7,8 +7,14 @@ pair search behind ``Tarvel``) without files or processes of the programs:
 - ``read_catalogue(directory)``: the scenes of a catalogue directory as ``Tarvel``
   takes them, as a NumPy structured array;
 - ``search(directory, cls="AUTO", ...)``: the pair search with the conditions of a run
-  parameter file, returning every column of the result table and the per-pair
-  figures as a NumPy structured array.
+  parameter file (over a catalogue directory, or the records ``import_umm_g`` returns),
+  returning every column of the result table and the per-pair figures as a NumPy
+  structured array;
+- ``select_network(pairs, ...)`` and ``write_lists(network, kinds, directory)``: the
+  network of ``Tarvel_network`` and the pair lists it writes for processing tools;
+- ``to_geojson``, ``to_dataframe``, ``to_geodataframe``: the scenes on a map (GeoJSON,
+  GeoPandas) and the arrays as pandas DataFrames;
+- ``explore(result, **conditions)``: the page explorer, inline in a notebook.
 
 Messages of a run: ``WARNING`` lines are issued as ``TarvelWarning`` warnings, the
 others are logged on the logger ``"tarvel"`` at INFO level. A run that ends with an
@@ -1117,7 +1123,8 @@ def explore(result: Any, detail: Optional[Union[str, os.PathLike]] = None, *, ti
     page as ``Tarvel`` writes its result table and detail table), the path of a result
     table (with ``detail``, its detail table's path; the files as they are), or what
     ``select_network`` returns (its pairs, opening with its conditions). ``title``
-    names the table on the page (default: the file's name, or ``"search result"``).
+    names pairs given as an array on the page (default ``"search result"``; a table
+    given by its path is named by its file's name, as ``Tarvel_plot --html`` names it).
 
     ``conditions`` are those the page opens with, by ``select_network``'s names:
     ``max_days``, ``max_bperp``, ``max_ratio``, ``min_coherence``, ``seasons``,
