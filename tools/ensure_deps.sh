@@ -9,7 +9,10 @@
 # render the SVG), simdjson (the importer), libcurl (the importer's archive search) and nlohmann-json (the importer tests' independent
 # JSON reader), and the distribution's Python 3 with NumPy,
 # pybind11, pytest, setuptools, venv and its headers (the Python module and its tests),
-# and SciPy (the reference Delaunay triangulation of the network designs' tests).
+# SciPy (the reference Delaunay triangulation of the network designs' tests), GDAL's
+# programs and Python binding (the scene maps read back as GIS programs read them),
+# nbclient and ipykernel (the example notebook run headless), pandas and GeoPandas (the
+# module's DataFrames and GeoDataFrames, and the notebook's tables).
 # Extras, for the other scripts:
 #   benchmark   Google Benchmark (bench/run_bench.sh)
 #   time        /usr/bin/time (bench/run_bench.sh)
@@ -42,7 +45,8 @@ command -v make >/dev/null 2>&1 || want+=(make)
 for pkg in libgtest-dev libgeographiclib-dev libexpat1-dev zlib1g-dev librsvg2-bin \
            libsimdjson-dev libcurl4-openssl-dev nlohmann-json3-dev \
            python3-dev python3-numpy pybind11-dev python3-pybind11 python3-pytest \
-           python3-setuptools python3-venv python3-scipy; do
+           python3-setuptools python3-venv python3-scipy gdal-bin python3-gdal \
+           python3-nbclient python3-ipykernel python3-pandas python3-geopandas; do
   need "$pkg"
 done
 

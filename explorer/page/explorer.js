@@ -46,6 +46,7 @@
   let refusal = null;       // the refusal of the conditions asked for: {text, option}, or null
   const view = { track: 0, ref: '', values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set() };
   let dropped = [];         // conditions of the link this page cannot take (no detail table)
+  let startView = '';       // the view the page opens with when its URL has no fragment
   let box = null;           // shown ranges {x0, x1, y0, y1}
   let chosenScene = -1;
 
@@ -129,7 +130,7 @@
 
   // ---- The URL fragment ----
   function readFragment() {
-    const h = location.hash.replace(/^#/, '');
+    const h = location.hash.replace(/^#/, '') || startView;
     const parts = h === '' ? [] : h.split('&');
     const seasons = [];
     let trackName = null;
@@ -165,7 +166,9 @@
     for (const [name, set] of [['add', view.added], ['remove', view.removed]])
       for (const k of set) parts.push(name + '=' + k.split('\n').map(enc).join(','));
     const h = '#' + parts.join('&');
-    if (location.hash !== h) history.replaceState(null, '', h);
+    // A page shown in a sandboxed frame (a notebook's) may have no URL of its own to keep
+    // the view in: it is kept on the page alone then.
+    if (location.hash !== h) { try { history.replaceState(null, '', h); } catch (e) { /* no URL to keep it in */ } }
   }
 
   // ---- Loading a track, choosing its network ----
@@ -908,6 +911,7 @@
     timing.json = performance.now();
     tableName = shown(data.title);  // the file name's UTF-8
     $('title').textContent = tableName;
+    if (typeof data.view === 'string') startView = data.view;
     // The tables and the module at once: the tables unpacked by the browser itself, the
     // module compiled meanwhile.
     Promise.all([unpack(data.result), data.detail === null ? null : unpack(data.detail), TarvelExplorer()])

@@ -259,7 +259,7 @@ def check_examples(args):
 def check_pictures(args):
     # Each picture script's pictures, made anew, against the committed ones (every
     # picture of the script's directory).
-    scripts = [("make_doc_pictures.sh", "docs", ["sample-plot.svg", "sample-network.svg"]),
+    scripts = [("make_doc_pictures.sh", "docs", ["sample-plot.svg", "sample-network.svg", "sample-map.svg"]),
                ("make_design_pictures.sh", "docs/designs",
                 sorted(p.name for p in (args.source / "docs" / "designs").glob("*.svg")))]
     for script, folder, names in scripts:

@@ -91,6 +91,36 @@ TEST_F(network_cli, ChoosesDrawsAndLists) {
     EXPECT_TRUE(doc2.with_class("line", "unselected").empty());
 }
 
+// --geojson adds the map of every track's scenes with their components, in the same set
+// as the other files; --footprints draws the scenes it has footprints of.
+TEST_F(network_cli, MapOfTheNetwork) {
+    write_file(dir / "footprints.csv", "SceneID,Footprint\nODLA205710680,139 35;140 35;140 36;139 36\n");
+    const auto r = run({"--max-days", "46", "--geojson", "--footprints", "footprints.csv", "--out", "net"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(r.out.ends_with("MESSAGE : network 'net/network.json'\nMESSAGE : network 'net/network.geojson'\n"))
+        << r.out;
+    const std::string map = slurp(dir / "net/network.geojson");
+    // Track 57/A/680: A-B, B-C, C-D chosen (46 days), one component; the footprint of A.
+    EXPECT_NE(map.find("\"kind\": \"track\", \"track\": \"track_57_A_680\", \"path\": 57, \"direction\": \"A\", "
+                       "\"frame\": 680, \"scenes\": 4, \"pairs\": 6, \"chosen\": 3, \"components\": 1, "
+                       "\"first\": \"2020-01-05\", \"last\": \"2020-05-22\", \"days\": 138}"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("[[[139, 35], [140, 35], [140, 36], [139, 36], [139, 35]]]}, \"properties\": {\"kind\": "
+                       "\"scene\", \"id\": \"ODLA205710680\", \"track\": \"track_57_A_680\", \"date\": "
+                       "\"2020-01-05\", \"time\": \"2020-01-05T13:42:17.215\", \"bperp\": 0, \"reference\": true, "
+                       "\"pairs\": 3, \"footprint\": true, \"chosen\": 1, \"component\": 0}"),
+              std::string::npos)
+        << map;
+    // Without --geojson no map; --footprints alone is refused, nothing written.
+    const auto plain = run({"--max-days", "46", "--out", "plain"});
+    EXPECT_FALSE(fs::exists(dir / "plain/network.geojson"));
+    const auto alone = run({"--footprints", "footprints.csv", "--out", "alone"});
+    EXPECT_EQ(alone.exit_code, 1);
+    EXPECT_EQ(alone.out, "ERROR : --footprints needs --geojson\n");
+    EXPECT_FALSE(fs::exists(dir / "alone"));
+}
+
 TEST_F(network_cli, ComponentsColouredAndJoined) {
     // 46 days at most and 500 m at most: A-B (351.58 m), A-C (419.16 m); C-D and B-D are
     // longer than 500 m: D alone.

@@ -95,6 +95,8 @@ inline constexpr char search_progress_unknown[] = "\rsearch : page %zu, records 
 inline constexpr char search_pages_written[] = "MESSAGE : search pages kept in %s\n";
 
 inline constexpr char skipped[] = "WARNING : granule %s in %s is skipped : %s\n";
+inline constexpr char footprint_left_out[] =
+    "WARNING : granule %s in %s : footprint left out (%s) : the scene is drawn at its centre\n";
 inline constexpr char no_beam_number[] =
     "WARNING : granule %s in %s is skipped : no free beam table number in %s\n";
 
@@ -148,6 +150,8 @@ inline constexpr char zero_doppler_outside[] = "the centre's zero-Doppler time i
 inline constexpr char date_out_of_range[] =
     "the scene centre time %s %s is not of the catalogue's years 1000 to 9999";
 inline constexpr char row_too_long[] = "its catalogue row is too long";
+inline constexpr char bad_footprint_point[] = "a point of GPolygons is not a Longitude and Latitude number";
+inline constexpr char footprint_too_long[] = "%zu points make the catalogue row longer than %zu characters";
 inline constexpr char centre_out_of_view[] = "the centre is %.0f km from the satellite: not in its view";
 }  // namespace why
 

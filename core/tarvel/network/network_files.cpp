@@ -95,7 +95,8 @@ void check_request(const tracks::table_index& index, const network_request& requ
 }
 
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
-                   message_sink& out, const track_drawer& draw, output_set& outputs) {
+                   message_sink& out, const track_drawer& draw, output_set& outputs,
+                   const std::function<void()>& before_commit) {
     network_tables tables(dir, index.detail_path.has_value(), outputs);
     bool star_found = false;
     for (const tracks::track_entry& entry : index.tracks) {
@@ -155,6 +156,7 @@ void write_network(const tracks::table_index& index, const network_request& requ
     // (check_request refuses a star's reference that no track holds, before anything.)
     if (request.cond.design.star && !star_found)
         fail(msg::unknown_reference, index.path.c_str(), request.cond.design.star->c_str());
+    if (before_commit) before_commit();
     tables.commit(out, outputs);
 }
 

@@ -49,7 +49,10 @@ void check_request(const tracks::table_index& index, const network_request& requ
 // `out`. Throws driver_error.
 // All of them are outputs of `outputs`, committed together at the end (an output that
 // names an input is refused).
+// `before_commit`, when given, is called once every track is written, before the set is
+// committed (a caller's last writes of its own outputs).
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
-                   message_sink& out, const track_drawer& draw, output_set& outputs);
+                   message_sink& out, const track_drawer& draw, output_set& outputs,
+                   const std::function<void()>& before_commit = {});
 
 }  // namespace tarvel::network

@@ -49,6 +49,9 @@ std::optional<scene_time> parse_scene_time(std::string_view ctime);
 // The one-letter orbit status code: 'G' when the text starts with 'P';
 // otherwise 'D' when its sixth character is 'D'; otherwise 'P'.
 char orbit_status_code(std::string_view orbitstat);
+// An ORBITSTAT text of each code, for catalogues written from codes: 'G' "Precision",
+// 'D' "Fast Determined", any other "Unknown" (the importer's text, read as 'P').
+const char* orbit_status_text(char code);
 
 // The texts of the two files, line ends included.
 std::string scene_summary_text(long date, const scene_time& time, const scene_row& row);

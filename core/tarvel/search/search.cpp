@@ -23,6 +23,7 @@ outcome run(const request& r, const parts& p, run_context& ctx) {
         return out;
     }
     try {
+        if (p.targets_selected) p.targets_selected(table);
         if (p.replace_pairs) {
             p.replace_pairs(table);
         } else {
@@ -88,6 +89,7 @@ std::vector<catalogue_scene> read_catalogue(const std::string& directory, run_co
         if (s.size() < 12 || v.size() < 7) continue;
         catalogue_scene c;
         c.id = t.id;
+        c.footprint = t.footprint;
         c.time_ms = time_ms_of(t.summary);
         c.lat = number_of(s[1]);
         c.lon = number_of(s[2]);

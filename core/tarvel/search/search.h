@@ -49,6 +49,8 @@ struct parts {
     pair_sink& sink;
     pair_progress* progress = nullptr;
     pair_stage replace_pairs = {};
+    // Called once the targets are selected (when there are any), before the pairs run.
+    std::function<void(const target_table& table)> targets_selected = {};
 };
 
 struct outcome {
@@ -68,6 +70,7 @@ struct catalogue_scene {
     double lat = 0, lon = 0;   // NaN when the text is no number
     std::string path, tbl, direction, mode, orbit, nadir, frame, steering;
     double state[6] = {};      // position (km), velocity (km/s); NaN for a text that is no number
+    std::string footprint;     // the FOOTPRINT text; empty: none
 };
 
 // The scenes of a catalogue directory as the search takes them (class AUTO's

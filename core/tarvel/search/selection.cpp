@@ -257,6 +257,8 @@ private:
             table_.master_index = static_cast<int>(table_.targets.size());
         }
         table_.targets.push_back(make_target(std::string(*id), summary_text));
+        if (const auto footprint = rows.field_if_any(tarvel::catalogue::FOOTPRINT))
+            table_.targets.back().footprint = std::string(*footprint);
     }
 
     // The name the master index is found by: class M's master as its row

@@ -19,6 +19,7 @@ struct target {
     long date = 0;          // date number, from the first eight characters of summary line 1
     std::string track;      // summary lines 4, 6 and 11 (path, direction, frame) as compared
     scene_summary summary;  // the values of the result row
+    std::string footprint;  // the catalogue row's FOOTPRINT text; empty: none (or no such column)
 };
 
 struct target_table {
