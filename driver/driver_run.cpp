@@ -17,9 +17,24 @@
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
 #include "tarvel/search/search.h"
+#include "tarvel/io/footprint_table.h"
+#include "tarvel/text/atomic_file.h"
 #include "tarvel/text/input_file.h"
 
 namespace {
+
+// The footprint table of the run's targets (Out_Footprints), written whole once they are
+// selected.
+void write_footprints(const std::string& path, const target_table& table, run_context& ctx) {
+    std::string text = tarvel::footprint_table_header();
+    std::size_t with = 0;
+    for (const target& t : table.targets) {
+        text += tarvel::footprint_table_row(t.id, t.footprint);
+        if (!t.footprint.empty()) ++with;
+    }
+    if (!tarvel::write_whole_file(path, text)) fail(msg::footprints_not_written, path.c_str());
+    say(ctx.out, msg::footprints_written, path.c_str(), table.targets.size(), with);
+}
 
 // The progress line of the pair runs, shown when standard error is a terminal.
 class progress_shown final : public pair_progress {
@@ -108,7 +123,17 @@ int run_stages(const std::vector<std::string>& args, run_context& ctx, const pai
     if (request.pairs.figures && tarvel::same_file(s.out_detail, setup.result_file))
         fail(msg::detail_names_result, s.out_detail.c_str());
 
+    if (!s.out_footprints.empty()) {
+        if (tarvel::same_file(s.out_footprints, setup.result_file))
+            fail(msg::footprints_name_table, s.out_footprints.c_str(), "result file");
+        if (request.pairs.figures && tarvel::same_file(s.out_footprints, s.out_detail))
+            fail(msg::footprints_name_table, s.out_footprints.c_str(), "detail table");
+    }
+
     program_parts program(setup.result_file, s.out_detail, COMPUTE_CMD, ctx);
+    if (!s.out_footprints.empty()) {
+        program.parts.targets_selected = [&](const target_table& table) { write_footprints(s.out_footprints, table, ctx); };
+    }
     if (pairs) {
         program.parts.replace_pairs = [&](const target_table& table) {
             pairs(table, setup.result_file, ctx, request.pairs);

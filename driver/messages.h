@@ -41,6 +41,7 @@ inline constexpr char default_ad[] = "MESSAGE : A/D is set to A and D\n";
 // Shown after those lines only when the run parameter file sets them.
 inline constexpr char report_geometry[] = "MESSAGE : Geometry    = %s\n";
 inline constexpr char report_out_detail[] = "MESSAGE : Out_Detail  = %s\n";
+inline constexpr char report_out_footprints[] = "MESSAGE : Out_Footprints = %s\n";
 
 // ---- The end of a run, --version and --help ----
 inline constexpr char files_kept[] =
@@ -64,5 +65,10 @@ inline constexpr char scene_file_write_failed[] = "ERROR : cannot write file(%d)
 
 // ---- Detail table ----
 inline constexpr char detail_names_result[] = "ERROR : Out_Detail = '%s' names the result file\n";
+
+// ---- Footprint table ----
+inline constexpr char footprints_name_table[] = "ERROR : Out_Footprints = '%s' names the %s\n";
+inline constexpr char footprints_not_written[] = "ERROR : cannot write the footprint table '%s'\n";
+inline constexpr char footprints_written[] = "MESSAGE : footprint table '%s' : %zu scenes, %zu footprints\n";
 
 }  // namespace msg

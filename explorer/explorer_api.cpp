@@ -13,7 +13,8 @@
 // kept until the next call, whose address is its return value and whose length
 // tx_text_size() gives; figures per pair and per scene are arrays in the module's
 // memory (tx_pair_figures, tx_reasons, tx_components). Every call returns
-// {"error": "..."} instead of throwing.
+// {"error": "..."} instead of throwing ({"error": "...", "option": "--star"} when the
+// conditions name what the whole table does not hold: table_check.h).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "network/network_main.h"
 #include "tarvel/network/network_files.h"
 #include "tarvel/network/pair_edits.h"
+#include "tarvel/network/table_check.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
 #include "tarvel/text/input_file.h"
@@ -71,6 +73,8 @@ struct loaded_track {
 
 struct explorer_state {
     bool detail = false;
+    std::string table_name;            // the result table's file name, as the page names it
+    std::string checked;               // the conditions the whole table's checks last took
     std::vector<tracks::pair_row> rows;               // the whole table, in table order
     std::optional<std::string> fixed_master;          // the master of every row, if one
     std::vector<std::unique_ptr<loaded_track>> tracks;
@@ -93,11 +97,20 @@ const char* answer(std::string text) {
 
 const char* error_answer(const std::string& why) { return answer("{\"error\": " + json_string(why) + "}"); }
 
+// A refusal of the whole table's checks: the option it refuses, for the page to show it
+// at that control.
+struct table_refused : driver_error {
+    explicit table_refused(const net::table_refusal& r) : driver_error(r.message, 1), option(r.option) {}
+    std::string option;
+};
+
 // Runs `body`, turning every fault into an error answer.
 template <class F>
 const char* guarded(F&& body) {
     try {
         return body();
+    } catch (const table_refused& e) {
+        return answer("{\"error\": " + json_string(e.what()) + ", \"option\": " + json_string(e.option) + "}");
     } catch (const driver_error& e) {
         return error_answer(e.what());
     } catch (const std::bad_alloc&) {
@@ -134,6 +147,26 @@ network::options read_options(const char* args) {
     if (network::parse_args(list, opt, problem) != network::args_status::run)
         throw driver_error(problem.empty() ? "ERROR : not a set of conditions\n" : problem, 1);
     return opt;
+}
+
+// The checks Tarvel_network makes of the conditions against the whole table (a design
+// over a table without pairs, a star or a list entry that names nothing), over every row
+// of the table, whichever track is shown: the program's refusal, the table named by its
+// file name. The last conditions that passed are not checked again.
+void check_whole_table(const net::conditions& c) {
+    explorer_state& s = state();
+    std::string key = c.design.any() ? "designed" : "";
+    if (c.design.star) key += "\nstar " + *c.design.star;
+    for (const net::choice_entry& e : c.choices.entries)
+        key += "\n" + std::string(net::choice_option(e.list)) + " " + e.text;
+    if (key == s.checked) return;
+    net::table_check check(c);
+    if (check.reads_rows())
+        check.add(s.rows);
+    else
+        check.count_rows(s.rows.size());
+    if (const std::optional<net::table_refusal> r = check.refusal(s.table_name)) throw table_refused(*r);
+    s.checked = key;
 }
 
 // Hand-made edits: "+" or "-", then the two scene ids, each on a line of its own.
@@ -229,11 +262,14 @@ std::size_t tx_text_size() { return state().text.size(); }
 
 // Reads the tables the page wrote (the detail table when `with_detail`) with the table
 // readers in one pass over their texts, checks the detail rows against the result rows as
-// the programs do, and models every track. Answers the tracks: name, key, scenes, pairs
+// the programs do, and models every track. `name` is the result table's file name (as
+// the programs' refusals name the table). Answers the tracks: name, key, scenes, pairs
 // and rows of each.
-const char* tx_open(int with_detail) {
+const char* tx_open(int with_detail, const char* name) {
     return guarded([&] {
         explorer_state& s = state();
+        s.table_name = name == nullptr ? "" : name;
+        s.checked = "\n";  // nothing checked yet
         s.index.reset();
         s.tracks.clear();
         s.rows.clear();
@@ -347,6 +383,7 @@ const char* tx_choose(int track, const char* args, const char* edits) {
         explorer_state& s = state();
         loaded_track& t = track_at(track);
         const network::options opt = read_options(args);
+        check_whole_table(opt.cond);
         const bool remodelled = set_coherence(t, opt.model);
         net::track_network chosen = net::select_network(t.model, opt.cond);
         net::apply_edits(t.model, read_edits(edits), chosen);
@@ -374,6 +411,7 @@ const char* tx_export(const char* args, const char* edits) {
     return guarded([&] {
         explorer_state& s = state();
         const network::options opt = read_options(args);
+        check_whole_table(opt.cond);
         // The program's reading of the table, by track, for its writer.
         if (!s.index) {
             std::optional<std::string> detail;

@@ -81,7 +81,8 @@ std::string base64_text(std::string_view bytes) {
     return out;
 }
 
-std::string page_text(std::string_view title, std::string_view result, const std::string* detail) {
+std::string page_text(std::string_view title, std::string_view result, const std::string* detail,
+                      const std::string* view) {
     std::string page;
     page += k_page_head;
     page += "{\"title\": ";
@@ -90,13 +91,26 @@ std::string page_text(std::string_view title, std::string_view result, const std
     page += base64_text(gzip_bytes(result));
     page += "\", \"detail\": ";
     page += detail ? "\"" + base64_text(gzip_bytes(*detail)) + "\"" : std::string("null");
+    if (view) {
+        page += ", \"view\": ";
+        page += page_json_string(*view);
+    }
     page += "}";
     page += k_page_tail;
     return page;
 }
 
-void write_page(const tarvel::tracks::table_index& index, const std::string& path, message_sink& out,
-                tarvel::output_set& outputs) {
+std::string page_of_texts(const std::string& title, const std::string& result, const std::string* detail,
+                          std::size_t rows, const std::string* view) {
+    if (!k_page_built) fail(msg::not_built);
+    if (rows > k_page_max_rows) fail(msg::too_many_rows, title.c_str(), rows, k_page_max_rows);
+    if (result.size() + (detail ? detail->size() : 0) > k_page_max_bytes)
+        fail(msg::too_large, title.c_str(), static_cast<unsigned long long>(result.size() + (detail ? detail->size() : 0)),
+             static_cast<unsigned long long>(k_page_max_bytes));
+    return page_text(title, result, detail, view);
+}
+
+std::string page_of(const tarvel::tracks::table_index& index, const std::string* view) {
     if (!k_page_built) fail(msg::not_built);
     if (index.rows > k_page_max_rows) fail(msg::too_many_rows, index.path.c_str(), index.rows, k_page_max_rows);
     // The texts as read; the sizes are checked before a byte is held.
@@ -118,9 +132,14 @@ void write_page(const tarvel::tracks::table_index& index, const std::string& pat
     std::optional<std::string> detail;
     if (index.detail_path) detail = read(*index.detail_path);
     const std::string title = std::filesystem::path(index.path).filename().string();
+    return page_text(title, result, detail ? &*detail : nullptr, view);
+}
 
+void write_page(const tarvel::tracks::table_index& index, const std::string& path, message_sink& out,
+                tarvel::output_set& outputs) {
+    const std::string page = page_of(index);
     tarvel::tracks::check_output(outputs, path);
-    tarvel::tracks::write_output(outputs, path, page_text(title, result, detail ? &*detail : nullptr));
+    tarvel::tracks::write_output(outputs, path, page);
     tarvel::tracks::commit_outputs(outputs);
     say(out, msg::wrote_page, path.c_str(), index.tracks.size(), index.rows);
 }

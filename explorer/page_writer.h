@@ -45,8 +45,20 @@ std::string base64_text(std::string_view bytes);
 
 // The whole page for the two texts (`detail` null: no detail table). The tables' block
 // is the JSON object {"title": <page_json_string>, "result": <base64 of the gzip of the
-// result table>, "detail": <the same of the detail table, or null>}.
-std::string page_text(std::string_view title, std::string_view result, const std::string* detail);
+// result table>, "detail": <the same of the detail table, or null>}; with `view` (the
+// view the page opens with when its URL has no fragment, in the fragment's words:
+// "max-days=120&connect=1") also "view": <page_json_string of it>.
+std::string page_text(std::string_view title, std::string_view result, const std::string* detail,
+                      const std::string* view = nullptr);
+
+// The page of the table `index` (its files read as they are), with `view` as in
+// page_text. Throws driver_error as write_page does.
+std::string page_of(const tarvel::tracks::table_index& index, const std::string* view = nullptr);
+
+// The page of two tables' texts of `rows` pairs, named `title`, refused as write_page
+// refuses a table larger than a page holds. Throws driver_error.
+std::string page_of_texts(const std::string& title, const std::string& result, const std::string* detail,
+                          std::size_t rows, const std::string* view = nullptr);
 
 // Writes the page of the table `index` into `path` as an output of `outputs` (the
 // set is committed, then the page is said on `out`). Throws driver_error when the

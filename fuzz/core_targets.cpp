@@ -18,9 +18,12 @@
 #include "tarvel/io/batch_protocol.h"
 #include "tarvel/io/catalogue.h"
 #include "tarvel/io/detail_table.h"
+#include "tarvel/io/footprint_table.h"
 #include "tarvel/io/mode_table.h"
 #include "tarvel/io/result_table.h"
 #include "tarvel/io/sensor_table.h"
+#include "tarvel/map/footprint.h"
+#include "tarvel/map/geojson.h"
 #include "tarvel/network/delaunay.h"
 #include "tarvel/network/designs.h"
 #include "tarvel/network/selection.h"
@@ -415,11 +418,50 @@ int batch_frames(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// A footprint table and every footprint in it: a footprint read is written again as the
+// same text; its polygons on the map are closed, counter-clockwise rings within
+// -180..180 whose edges never cross the antimeridian; its GeoJSON geometry holds no byte
+// that a JSON text may not.
+int footprint_table(const std::uint8_t* data, std::size_t size) {
+    std::vector<tarvel::footprint_entry> rows;
+    try {
+        rows = tarvel::read_footprint_table(as_text(data, size), "fuzz");
+    } catch (const tarvel::footprint_table_error&) {
+        return 0;
+    }
+    for (const tarvel::footprint_entry& row : rows) {
+        if (row.scene_id.empty() || row.scene_id.find(',') != std::string::npos) __builtin_trap();
+        std::string why;
+        const auto f = tarvel::map::parse_footprint(row.footprint, why);
+        if (!f) {
+            if (why.empty()) __builtin_trap();
+            continue;
+        }
+        const std::string text = tarvel::map::footprint_text(*f);
+        std::string again_why;
+        const auto again = tarvel::map::parse_footprint(text, again_why);
+        if (!again || tarvel::map::footprint_text(*again) != text) __builtin_trap();
+        for (const tarvel::map::closed_ring& r : tarvel::map::map_polygons(*f)) {
+            if (r.size() < 4 || !(r.front() == r.back())) __builtin_trap();
+            double area = 0;
+            for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+                if (!(r[i].lon >= -180 && r[i].lon <= 180 && r[i].lat >= -90 && r[i].lat <= 90)) __builtin_trap();
+                if (std::fabs(r[i].lon - r[i + 1].lon) > 180) __builtin_trap();
+                area += r[i].lon * r[i + 1].lat - r[i + 1].lon * r[i].lat;
+            }
+            if (!(area > 0)) __builtin_trap();
+        }
+        for (const char c : tarvel::map::scene_geometry(&*f, {0, 0}))
+            if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();
+    }
+    return 0;
+}
+
 }  // namespace
 
 const fuzz_target core_fuzz_targets[] = {
     {"result_table", result_table},       {"detail_table", detail_table},   {"sensor_table", sensor_table},
     {"catalogue_rows", catalogue_rows},   {"mode_table_rows", mode_table_rows},
     {"batch_requests", batch_requests},   {"batch_frames", batch_frames},       {"tracks", tracks},
-    {"designs", designs},                 {"delaunay", delaunay}};
+    {"designs", designs},                 {"delaunay", delaunay},               {"footprint_table", footprint_table}};
 const std::size_t core_fuzz_target_count = std::size(core_fuzz_targets);

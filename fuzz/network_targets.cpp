@@ -7,6 +7,7 @@
 
 #include "fuzz/targets.h"
 #include "network/network_main.h"
+#include "tarvel/text/csv.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ int network_options(const std::uint8_t* data, std::size_t size) {
     for (const auto& set : {c.choices.left_out_pairs, c.choices.taken_pairs})
         for (const auto& [a, b] : set)
             if (a.empty() || !(a < b)) __builtin_trap();
+    // Every entry read is kept as given, trimmed and not empty; entries of an option's
+    // value (no @FILE is read here) hold no comma.
+    for (const tarvel::network::choice_entry& e : c.choices.entries)
+        if (e.text.empty() || tarvel::trim(e.text) != e.text || e.names.first.empty() ||
+            e.text.find(',') != std::string::npos)
+            __builtin_trap();
     return 0;
 }
 

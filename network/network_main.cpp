@@ -7,7 +7,9 @@
 
 #include "network/network_messages.h"
 #include "plot/svg_plot.h"
+#include "tarvel/network/condition_lines.h"
 #include "tarvel/network/messages.h"
+#include "tarvel/map/scene_map.h"
 #include "tarvel/network/network_files.h"
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/csv.h"
@@ -30,66 +32,43 @@ using tarvel::format_text;
 using tarvel::network::condition;
 using tarvel::network::condition_problem;
 
-std::string shown(double v) { return format_text("%g", v); }
-
-// The legend lines that state the conditions.
-std::vector<std::string> legend_of(const conditions& c, const std::optional<tarvel::coherence_model>& model) {
-    std::vector<std::string> lines;
-    if (c.max_days) lines.push_back(format_text(netmsg::legend_max_days, shown(*c.max_days).c_str()));
-    if (c.max_bperp_m) lines.push_back(format_text(netmsg::legend_max_bperp, shown(*c.max_bperp_m).c_str()));
-    if (c.max_ratio) lines.push_back(format_text(netmsg::legend_max_ratio, shown(*c.max_ratio).c_str()));
-    if (c.min_coherence) lines.push_back(format_text(netmsg::legend_min_coherence, shown(*c.min_coherence).c_str()));
-    for (const season_window& w : c.seasons) lines.push_back(format_text(netmsg::legend_season, w.start, w.end));
-    if (c.nearest) lines.push_back(format_text(netmsg::legend_nearest, *c.nearest));
-    if (c.bridge_tolerance) lines.push_back(format_text(netmsg::legend_bridges, shown(*c.bridge_tolerance).c_str()));
-    const tarvel::network::network_design& d = c.design;
-    if (d.sequential) lines.push_back(format_text(netmsg::legend_sequential, *d.sequential));
-    if (d.star) lines.push_back(format_text(netmsg::legend_star, d.star->c_str()));
-    if (d.delaunay) lines.push_back(netmsg::legend_delaunay);
-    if (d.spanning_tree) lines.push_back(netmsg::legend_tree);
-    if (!d.hierarchy.empty()) {
-        std::string steps;
-        for (const auto& step : d.hierarchy)
-            steps += (steps.empty() ? "" : ", ") + shown(step.days) + " d/" + shown(step.metres) + " m";
-        lines.push_back(format_text(netmsg::legend_hierarchy, steps.c_str()));
-    }
-    const tarvel::network::pair_choices& ch = c.choices;
-    if (!ch.empty())
-        lines.push_back(format_text(netmsg::legend_choices, ch.left_out_scenes.size(), ch.left_out_pairs.size(),
-                                    ch.taken_pairs.size()));
-    if (model)
-        lines.push_back(format_text(netmsg::legend_model, shown(model->gamma0).c_str(), shown(model->gamma_inf).c_str(),
-                               shown(model->tau_days).c_str()));
-    return lines;
-}
-
 }  // namespace
 
 void run(const options& opt, message_sink& out) {
     const tarvel::tracks::table_index index = tarvel::tracks::index_table(opt.result_path, opt.detail_path);
-    const std::vector<std::string> legend = legend_of(opt.cond, opt.model);
+    const std::vector<std::string> legend = tarvel::network::condition_lines(opt.cond, opt.model);
     tarvel::network::network_request request{opt.cond, opt.model, {}, opt.lists};
-    if (!request.lists.lists.empty()) {
-        request.lists.provenance = format_text(netmsg::version, TARVEL_VERSION);
-        request.lists.provenance.pop_back();  // the line end
-        for (const std::string& line : legend) request.lists.provenance += "; " + line;
-        if (legend.empty()) request.lists.provenance += netmsg::no_conditions;  // "; no conditions"
-    }
+    if (!request.lists.lists.empty()) request.lists.provenance = tarvel::network::list_provenance(legend);
     tarvel::network::check_request(index, request);
     tarvel::tracks::say_table_read(index, out);
     const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
     // Every file of the run appears together, never over the tables read.
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);
+    if (opt.footprints_path) inputs.push_back(*opt.footprints_path);
     tarvel::output_set outputs(std::move(inputs));
+    // The map of the network's scenes, track by track, written as the tracks are chosen.
+    tarvel::map::footprint_source footprints;
+    if (opt.footprints_path) footprints = tarvel::map::footprint_source::read(*opt.footprints_path);
+    const std::string map_path = (dir / k_map_name).string();
+    tarvel::atomic_file* map_file = nullptr;
+    tarvel::map::geojson_writer map_writer;
+    if (opt.map) {
+        tarvel::tracks::check_output(outputs, map_path);
+        map_file = outputs.open(map_path);
+        if (map_file == nullptr) fail(tarvel::tracks::msg::cannot_write, map_path.c_str());
+        map_file->write(map_writer.begin());
+    }
     // Each track's plot, drawn after its files are written.
     const auto draw = [&](const tarvel::tracks::track_model& t, const tarvel::network::track_network& net) {
         plot::network_view view;
         view.selected.resize(t.pairs.size());
         view.joining.resize(t.pairs.size());
+        view.bridge.resize(t.pairs.size());
         for (std::size_t k = 0; k < t.pairs.size(); ++k) {
             view.selected[k] = net.reasons[k] != 0;
             view.joining[k] = (net.reasons[k] & tarvel::network::joining) != 0;
+            view.bridge[k] = (net.reasons[k] & tarvel::network::yearly_bridge) != 0;
         }
         // Scenes in no chosen pair are drawn without a component colour.
         std::vector<bool> in_pair(t.scenes.size());
@@ -103,8 +82,13 @@ void run(const options& opt, message_sink& out) {
         view.legend = legend;
         const std::string svg_path = (dir / (t.name + "_network.svg")).string();
         tarvel::tracks::write_output(outputs, svg_path, plot::render_svg(t, {}, &view));
+        if (map_file != nullptr) map_file->write(map_writer.track(tarvel::map::track_map(t, footprints, out, &net)));
     };
-    tarvel::network::write_network(index, request, dir, out, draw, outputs);
+    const auto finish_map = [&] {
+        if (map_file != nullptr) map_file->write(map_writer.finish());
+    };
+    tarvel::network::write_network(index, request, dir, out, draw, outputs, finish_map);
+    if (map_file != nullptr) say(out, tarvel::network::msg::wrote_network, map_path.c_str());
 }
 
 namespace {
@@ -123,13 +107,16 @@ std::string parse_model(const std::string& text, tarvel::coherence_model& m) {
 // The most bytes of a list file given as @FILE.
 constexpr std::size_t k_list_file_max = 16u << 20;
 
-// A list option's value: the text itself, or with '@' the text of that file. Empty on
-// success, otherwise what is wrong.
-std::string list_text(const std::string& value, std::string& text) {
+// A list option's value: the text itself (entries separated by commas), or with '@' the
+// text of that file (one entry a line), and how it is split. Empty on success,
+// otherwise what is wrong.
+std::string list_text(const std::string& value, std::string& text, tarvel::network::list_form& form) {
     if (value.empty() || value.front() != '@') {
         text = value;
+        form = tarvel::network::list_form::option;
         return {};
     }
+    form = tarvel::network::list_form::file;
     const std::string path = value.substr(1);
     const tarvel::input_status st = tarvel::read_input_file(path, k_list_file_max, text);
     if (st != tarvel::input_status::ok)
@@ -162,11 +149,15 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
             opt.cond.design.spanning_tree = true;
             continue;
         }
+        if (a == "--geojson") {
+            opt.map = true;
+            continue;
+        }
         static const char* const k_valued[] = {"--max-days", "--max-bperp", "--max-ratio", "--min-coherence",
                                                "--season",   "--nearest",   "--bridges",   "--detail",
                                                "--out",      "--coherence-model", "--sequential", "--star",
                                                "--hierarchy", "--exclude-scenes", "--exclude-pairs", "--include-pairs",
-                                               "--lists", "--stem"};
+                                               "--lists", "--stem", "--footprints"};
         if (std::find_if(std::begin(k_valued), std::end(k_valued), [&a](const char* o) { return a == o; }) !=
             std::end(k_valued)) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
@@ -183,6 +174,8 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 opt.out_dir = v;
             } else if (a == "--detail") {
                 opt.detail_path = v;
+            } else if (a == "--footprints") {
+                opt.footprints_path = v;
             } else if (a == "--coherence-model") {
                 tarvel::coherence_model m;
                 const std::string why = parse_model(v, m);
@@ -207,14 +200,16 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
                 const std::string why = tarvel::network::parse_limit_steps(v, opt.cond.design.hierarchy);
                 if (!why.empty()) return bad(why.c_str());
             } else if (a == "--exclude-scenes" || a == "--exclude-pairs" || a == "--include-pairs") {
+                using tarvel::network::choice_list;
                 std::string text;
-                std::string why = list_text(v, text);
-                if (why.empty()) {
-                    tarvel::network::pair_choices& ch = opt.cond.choices;
-                    why = a == "--exclude-scenes" ? tarvel::network::parse_scene_list(text, ch.left_out_scenes)
-                          : a == "--exclude-pairs" ? tarvel::network::parse_pair_list(text, ch.left_out_pairs)
-                                                   : tarvel::network::parse_pair_list(text, ch.taken_pairs);
-                }
+                tarvel::network::list_form form = tarvel::network::list_form::option;
+                std::string why = list_text(v, text, form);
+                if (why.empty())
+                    why = tarvel::network::parse_choice_list(text, form,
+                                                             a == "--exclude-scenes"  ? choice_list::left_out_scenes
+                                                             : a == "--exclude-pairs" ? choice_list::left_out_pairs
+                                                                                      : choice_list::taken_pairs,
+                                                             opt.cond.choices);
                 if (!why.empty()) return bad(why.c_str());
             } else if (a == "--nearest" || a == "--sequential") {
                 std::size_t n = 0;
@@ -257,6 +252,10 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
     }
     if (figure_option != nullptr && !opt.detail_path) {
         problem = format_text(netmsg::needs_detail, figure_option);
+        return args_status::error;
+    }
+    if (opt.footprints_path && !opt.map) {
+        problem = format_text(netmsg::needs_geojson, "--footprints");
         return args_status::error;
     }
     return args_status::run;

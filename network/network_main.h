@@ -18,6 +18,9 @@ namespace network {
 using tarvel::network::conditions;
 using tarvel::season_window;
 
+// The map of --geojson in the output directory.
+inline constexpr char k_map_name[] = "network.geojson";
+
 struct options {
     conditions cond;
     std::optional<std::string> detail_path;
@@ -27,6 +30,10 @@ struct options {
     // The pair lists of processing tools to write (--lists, --stem).
     tarvel::network::list_request lists;
     std::string out_dir = ".";
+    // --geojson: the map of the network's scenes, DIR/network.geojson, with the footprints
+    // of --footprints FILE (the run's footprint table).
+    bool map = false;
+    std::optional<std::string> footprints_path;
     std::string result_path = "./result.txt";
 };
 

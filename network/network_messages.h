@@ -5,7 +5,8 @@
 
 namespace netmsg {
 inline constexpr char usage[] =
-    "Usage : Tarvel_network [conditions] [--connect] [--detail FILE] [--hide-unselected] [--out DIR] [result-file]\n"
+    "Usage : Tarvel_network [conditions] [designs] [--connect] [--detail FILE] [--lists NAMES [--stem PATTERN]]\n"
+    "                       [--hide-unselected] [--geojson [--footprints FILE]] [--out DIR] [result-file]\n"
     "Chooses the interferograms of every track of a result table (by default ./result.txt).\n"
     "Conditions (bounds included):\n"
     "  --max-days N          temporal baseline of at most N days\n"
@@ -43,6 +44,10 @@ inline constexpr char usage[] =
     "                        (<track>_interferograms_list.txt), indexes (<track>_indexes.txt),\n"
     "                        signed (<track>_pairs_signed.csv)\n"
     "  --stem PATTERN        intf.in's scene stems: {id} the scene id, {date} its date (default {id})\n"
+    "  --geojson             also network.geojson: the tracks and scenes on a map (GeoJSON), each\n"
+    "                        scene with its component\n"
+    "  --footprints FILE     the footprint table of the run (Out_Footprints): the scenes drawn by\n"
+    "                        their footprints in network.geojson, not at their centres\n"
     "  --detail FILE         the detail table of the result table (figures)\n"
     "  --coherence-model G0,GINF,TAU\n"
     "                        model the coherence anew with these parameters (coherence at\n"
@@ -55,25 +60,10 @@ inline constexpr char unknown_option[] = "ERROR : unknown option '%s' (Tarvel_ne
 inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
 inline constexpr char bad_value[] = "ERROR : invalid value '%s' for %s (%s)\n";
 inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
+inline constexpr char needs_geojson[] = "ERROR : %s needs --geojson\n";
 inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
 
 inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
-inline constexpr char no_conditions[] = "; no conditions";
 inline constexpr char cannot_read_list[] = "cannot read '%s': %s";
 
-// Legend lines of the network plot.
-inline constexpr char legend_max_days[] = "Max temporal baseline: %s days";
-inline constexpr char legend_max_bperp[] = "Max perpendicular baseline: %s m";
-inline constexpr char legend_max_ratio[] = "Max Bperp / critical baseline: %s";
-inline constexpr char legend_min_coherence[] = "Min modelled coherence: %s";
-inline constexpr char legend_season[] = "Season: %04d-%04d";
-inline constexpr char legend_nearest[] = "Nearest dates per scene: %zu";
-inline constexpr char legend_bridges[] = "Yearly bridges: 365 +- %s days";
-inline constexpr char legend_sequential[] = "Sequential: %zu next scenes";
-inline constexpr char legend_star[] = "Star on %s";
-inline constexpr char legend_delaunay[] = "Delaunay triangulation (axes scaled by range)";
-inline constexpr char legend_tree[] = "Minimum spanning tree";
-inline constexpr char legend_hierarchy[] = "Hierarchy: %s";
-inline constexpr char legend_choices[] = "Left out: %zu scenes, %zu pairs; always taken: %zu pairs";
-inline constexpr char legend_model[] = "Coherence model: gamma0 %s, long-term %s, decay %s days";
 }  // namespace netmsg

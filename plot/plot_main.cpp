@@ -7,6 +7,7 @@
 #include "explorer/page_writer.h"
 #include "tarvel/run/report.h"
 #include "plot/messages.h"
+#include "tarvel/map/scene_map.h"
 #include "plot/svg_plot.h"
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/csv.h"
@@ -47,9 +48,19 @@ void run(const options& opt, message_sink& out) {
     const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);
-    if (opt.html_path) {
-        tarvel::output_set page_outputs(std::move(inputs));
-        explorer::write_page(index, *opt.html_path, out, page_outputs);
+    if (opt.footprints_path) inputs.push_back(*opt.footprints_path);
+    if (opt.html_path || opt.geojson_path) {
+        // The page and the map, each alone or both together.
+        tarvel::output_set outputs(std::move(inputs));
+        std::optional<tarvel::map::map_counts> map;
+        if (opt.geojson_path) {
+            tarvel::map::footprint_source footprints;
+            if (opt.footprints_path) footprints = tarvel::map::footprint_source::read(*opt.footprints_path);
+            map = tarvel::map::write_scene_map(index, footprints, *opt.geojson_path, out, outputs);
+        }
+        if (opt.html_path) explorer::write_page(index, *opt.html_path, out, outputs);
+        else tarvel::tracks::commit_outputs(outputs);
+        if (map) say(out, msg::wrote_map, opt.geojson_path->c_str(), map->tracks, map->scenes, map->footprints);
         return;
     }
     const std::filesystem::path dir = tarvel::tracks::make_output_dir(opt.out_dir);
@@ -65,7 +76,8 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") return args_status::help;
         if (a == "--version") return args_status::version;
-        const bool takes_value = a == "--max-days" || a == "--max-bperp" || a == "--out" || a == "--detail" || a == "--html";
+        const bool takes_value = a == "--max-days" || a == "--max-bperp" || a == "--out" || a == "--detail" ||
+                                 a == "--html" || a == "--geojson" || a == "--footprints";
         if (takes_value) {
             if (i + 1 >= args.size()) {
                 problem = format_text(msg::missing_value, a.c_str());
@@ -75,12 +87,13 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
             double limit = 0;
             if (a == "--out") {
                 opt.out_dir = v;
-            } else if (a == "--detail" || a == "--html") {
+            } else if (a == "--detail" || a == "--html" || a == "--geojson" || a == "--footprints") {
                 if (v.empty()) {
                     problem = format_text(msg::missing_value, a.c_str());
                     return args_status::error;
                 }
-                (a == "--detail" ? opt.detail_path : opt.html_path) = v;
+                (a == "--detail" ? opt.detail_path : a == "--html" ? opt.html_path
+                                                 : a == "--geojson" ? opt.geojson_path : opt.footprints_path) = v;
             } else if (!parse_limit(v, limit)) {
                 problem = format_text(msg::bad_limit, v.c_str(), a.c_str());
                 return args_status::error;
@@ -102,6 +115,10 @@ args_status parse_args(const std::vector<std::string>& args, options& opt, std::
     }
     if (opt.out_dir.empty()) {
         problem = format_text(msg::missing_value, "--out");
+        return args_status::error;
+    }
+    if (opt.footprints_path && !opt.geojson_path) {
+        problem = format_text(msg::needs_geojson, "--footprints");
         return args_status::error;
     }
     return args_status::run;

@@ -4,7 +4,8 @@
 // and writes into DIR (by default the current directory) one SVG plot per track,
 // <track>.svg, and the export pairs.csv and pairs.json. The table is read track by
 // track, never held whole. With --html FILE it writes only the page explorer's page of
-// the table (explorer/page_writer.h).
+// the table (explorer/page_writer.h), with --geojson FILE only the map of its scenes
+// (tarvel/map/scene_map.h), their footprints from --footprints FILE.
 #pragma once
 
 #include <optional>
@@ -26,6 +27,10 @@ struct options {
     std::optional<std::string> detail_path;
     // --html FILE: the page explorer's page of the table instead of the plots and exports.
     std::optional<std::string> html_path;
+    // --geojson FILE: the scene map of the table instead of the plots and exports, with
+    // the footprints of --footprints FILE (the run's footprint table).
+    std::optional<std::string> geojson_path;
+    std::optional<std::string> footprints_path;
 };
 
 enum class args_status { run, help, version, error };

@@ -237,13 +237,17 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
             continue;
         }
         if (!net->selected[k]) continue;
+        // Joining pairs dashed; yearly bridges (not joining) dotted, with round ends.
         const bool joining = net->joining[k];
+        const bool bridge = !joining && !net->bridge.empty() && net->bridge[k];
         svg += format_text("<line class=\"pair selected%s\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" "
                       "stroke=\"%s\" stroke-opacity=\"0.9\"%s><title>%s</title></line>\n",
-                      joining ? " joining" : "", scene_x(p.master), scene_y(p.master), scene_x(p.slave),
-                      scene_y(p.slave), component_colour(net->component[p.master]),
-                      joining ? " stroke-dasharray=\"6 3\" stroke-width=\"2\"" : "",
-                      xml_escape(pair_hover(p) + (joining ? msg::pair_joining : "")).c_str());
+                      joining ? " joining" : bridge ? " bridge" : "", scene_x(p.master), scene_y(p.master),
+                      scene_x(p.slave), scene_y(p.slave), component_colour(net->component[p.master]),
+                      joining  ? " stroke-dasharray=\"6 3\" stroke-width=\"2\""
+                      : bridge ? " stroke-dasharray=\"0.1 4\" stroke-linecap=\"round\" stroke-width=\"2.5\""
+                               : "",
+                      xml_escape(pair_hover(p) + (joining ? msg::pair_joining : bridge ? msg::pair_bridge : "")).c_str());
     }
     svg += "</g>\n<g class=\"scenes\">\n";
     for (std::size_t i = 0; i < track.scenes.size(); ++i) {
@@ -279,10 +283,11 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
         svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
                       format_text(msg::legend_pairs, shown_pair_count(track, limits), track.pairs.size()).c_str());
     } else {
-        std::size_t selected = 0, joining = 0;
+        std::size_t selected = 0, joining = 0, bridges = 0;
         for (std::size_t k = 0; k < track.pairs.size(); ++k) {
             if (net->selected[k]) ++selected;
             if (net->joining[k]) ++joining;
+            else if (net->selected[k] && !net->bridge.empty() && net->bridge[k]) ++bridges;
         }
         svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
                       format_text(msg::legend_network, selected, track.pairs.size()).c_str());
@@ -296,6 +301,14 @@ std::string render_svg(const track_model& track, const plot_limits& limits, cons
                           k_legend_x, y - 4, k_legend_x + 16, y - 4, k_pair_colour);
             svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
                           format_text(msg::legend_joining, joining).c_str());
+        }
+        if (bridges > 0) {
+            y += k_legend_step;
+            svg += format_text("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2.5\" "
+                          "stroke-dasharray=\"0.1 4\" stroke-linecap=\"round\"/>\n",
+                          k_legend_x, y - 4, k_legend_x + 16, y - 4, k_pair_colour);
+            svg += format_text("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", k_legend_x + 22, y,
+                          format_text(msg::legend_bridge, bridges).c_str());
         }
         for (const std::string& line : net->legend) {
             y += k_legend_step;

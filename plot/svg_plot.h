@@ -26,6 +26,7 @@ std::size_t shown_pair_count(const track_model& track, const plot_limits& limits
 struct network_view {
     std::vector<bool> selected;          // per pair of the track
     std::vector<bool> joining;           // per pair: added to join components
+    std::vector<bool> bridge;            // per pair: a yearly bridge (empty: none)
     std::vector<std::size_t> component;  // per scene: its component, k_no_component when in no selected pair
     std::size_t components = 0;
     bool hide_unselected = false;
@@ -36,7 +37,8 @@ inline constexpr std::size_t k_no_component = static_cast<std::size_t>(-1);
 // The complete SVG document. Scene circles carry class "scene" (the reference also
 // "reference"), pair lines class "pair"; each has a <title> for hovering. With a
 // network the selected pair lines carry class "pair selected" (and "joining" when
-// added to join components) and the colour of their component, unselected ones class
+// added to join components, dashed, or "bridge" when a yearly bridge, dotted) and the
+// colour of their component, unselected ones class
 // "pair unselected", drawn faint or left out; scenes carry the colour of their
 // component and the legend counts the network.
 std::string render_svg(const track_model& track, const plot_limits& limits, const network_view* network = nullptr);

@@ -5,10 +5,17 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tarvel/network/selection.h"
 #include "tarvel/search/in_process_engine.h"
+#include "tarvel/time/civil_time.h"
+#include "tarvel/tracks/track_model.h"
 
 namespace tarvel_python {
 
@@ -24,7 +31,38 @@ struct failure : std::runtime_error {
 // The geometry of the engine by its name; ValueError for an unknown one.
 tarvel::look_geometry geometry_by_name(const std::string& name);
 
+
+
+// The rows of a result table (with their figures where `slant_range` is a number) from
+// the module's columns of it: a dict of lists named as SEARCH_FIELDS (times in ms).
+// Rows are numbered as lines from 2 in the order given.
+std::vector<tarvel::tracks::pair_row> pair_rows_of(const pybind11::dict& columns);
+
+// The conditions of select_network's arguments, read as Tarvel_network's options read
+// them (ValueError for what they refuse).
+tarvel::network::conditions conditions_of(
+    std::optional<double> max_days, std::optional<double> max_bperp, std::optional<double> max_ratio,
+    std::optional<double> min_coherence, const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
+    std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
+    std::optional<std::string> star, bool delaunay, bool spanning_tree,
+    const std::vector<std::pair<double, double>>& hierarchy, const std::vector<std::string>& exclude_scenes,
+    const std::vector<std::string>& exclude_pairs, const std::vector<std::string>& include_pairs);
+
+// The network of each track of `rows` as `chosen` (per row; the rows of a pair alike)
+// gives it: every pair chosen or not, its components numbered as Tarvel_network numbers
+// them.
+struct track_and_network {
+    tarvel::tracks::track_model track;
+    tarvel::network::track_network net;
+};
+std::vector<track_and_network> networks_of(const std::vector<tarvel::tracks::pair_row>& rows,
+                                           const std::vector<bool>& chosen);
+
 void add_binding_in_process_engine(pybind11::module_& m);
+void add_binding_tables(pybind11::module_& m);
+void add_binding_pair_lists(pybind11::module_& m);
+void add_binding_scene_map(pybind11::module_& m);
+void add_binding_page(pybind11::module_& m);
 void add_binding_search(pybind11::module_& m);
 void add_binding_table_index(pybind11::module_& m);
 void add_binding_network_selection(pybind11::module_& m);

@@ -53,6 +53,10 @@ PYBIND11_MODULE(_tarvel, m) {
     add_binding_search(m);
     add_binding_table_index(m);
     add_binding_network_selection(m);
+    add_binding_tables(m);
+    add_binding_pair_lists(m);
+    add_binding_scene_map(m);
+    add_binding_page(m);
 #ifdef TARVEL_PYTHON_UMM_G
     add_binding_umm_g(m);
 #endif

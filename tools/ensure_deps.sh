@@ -9,20 +9,26 @@
 # render the SVG), simdjson (the importer), libcurl (the importer's archive search) and nlohmann-json (the importer tests' independent
 # JSON reader), and the distribution's Python 3 with NumPy,
 # pybind11, pytest, setuptools, venv and its headers (the Python module and its tests),
-# and SciPy (the reference Delaunay triangulation of the network designs' tests).
+# SciPy (the reference Delaunay triangulation of the network designs' tests), GDAL's
+# programs and Python binding (the scene maps read back as GIS programs read them),
+# nbclient and ipykernel (the example notebook run headless), pandas and GeoPandas (the
+# module's DataFrames and GeoDataFrames, and the notebook's tables).
 # Extras, for the other scripts:
 #   benchmark   Google Benchmark (bench/run_bench.sh)
 #   time        /usr/bin/time (bench/run_bench.sh)
 #   clang       the distribution's default clang with its libFuzzer runtime (tools/fuzz.sh)
 #   docs        pandoc (the build makes the man pages with it), man-db and groff (the
 #               documentation tests render them; tools/run_tests.sh)
+#   page        emscripten (the build makes the page explorer of Tarvel_plot --html with
+#               it; zlib, which packs the page's tables, is always installed;
+#               tools/run_sample.sh)
 #   browser     emscripten (the build makes the page explorer of Tarvel_plot --html with
 #               it), chromium, chromium-driver and python3-selenium (the page's tests and
 #               bench/explorer_bench.py drive it headless; tools/run_tests.sh)
 # Any other argument is refused.
 set -euo pipefail
 
-usage="usage: tools/ensure_deps.sh [benchmark] [time] [clang] [docs] [browser]"
+usage="usage: tools/ensure_deps.sh [benchmark] [time] [clang] [docs] [page] [browser]"
 
 # True when the Debian package is installed.
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'; }
@@ -39,7 +45,8 @@ command -v make >/dev/null 2>&1 || want+=(make)
 for pkg in libgtest-dev libgeographiclib-dev libexpat1-dev zlib1g-dev librsvg2-bin \
            libsimdjson-dev libcurl4-openssl-dev nlohmann-json3-dev \
            python3-dev python3-numpy pybind11-dev python3-pybind11 python3-pytest \
-           python3-setuptools python3-venv python3-scipy; do
+           python3-setuptools python3-venv python3-scipy gdal-bin python3-gdal \
+           python3-nbclient python3-ipykernel python3-pandas python3-geopandas; do
   need "$pkg"
 done
 
@@ -50,6 +57,7 @@ for extra in "$@"; do
     time) need time ;;
     clang) clang=yes ;;
     docs) need pandoc; need man-db; need groff-base ;;
+    page) command -v em++ >/dev/null 2>&1 || need emscripten ;;  # an em++ of the user's own does as well
     browser) need emscripten; need chromium; need chromium-driver; need python3-selenium ;;
     *) echo "tools/ensure_deps.sh: unknown extra '$extra'" >&2
        echo "$usage" >&2

@@ -37,7 +37,7 @@ struct key_entry {
 };
 
 // The keys in the order in which they are tried.
-constexpr std::array<key_entry, 15> k_keys{{
+constexpr std::array<key_entry, 16> k_keys{{
     {"Inventry_Dir", key_kind::text, &run_settings::inventry_dir},
     {"Out_File", key_kind::text, &run_settings::out_file},
     {"Com_Class", key_kind::com_class, nullptr},
@@ -53,6 +53,7 @@ constexpr std::array<key_entry, 15> k_keys{{
     {"TermSeasonD", key_kind::text, &run_settings::termseasond},
     {"Geometry", key_kind::geometry, nullptr},
     {"Out_Detail", key_kind::text, &run_settings::out_detail},
+    {"Out_Footprints", key_kind::text, &run_settings::out_footprints},
 }};
 
 // Reads one line of the file; reports and counts its faults and replaced values.
@@ -245,6 +246,7 @@ std::string options_report(const run_settings& s) {
     std::string text;
     if (s.geometry_given) append_format(text, msg::report_geometry, geometry_text(s.geometry));
     if (!s.out_detail.empty()) append_format(text, msg::report_out_detail, s.out_detail.c_str());
+    if (!s.out_footprints.empty()) append_format(text, msg::report_out_footprints, s.out_footprints.c_str());
     return text;
 }
 

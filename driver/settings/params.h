@@ -31,8 +31,9 @@ std::string complete_settings(run_settings& s, const std::string* result_arg, me
 const char* geometry_text(tarvel::look_geometry g);
 
 // The lines that follow the settings report for the run options the run
-// parameter file sets: "Geometry" when the key is given, "Out_Detail" when it
-// names a file; nothing otherwise, so a run without them reports as before.
+// parameter file sets: "Geometry" when the key is given, "Out_Detail" and
+// "Out_Footprints" when they name a file; nothing otherwise, so a run without them
+// reports as before.
 std::string options_report(const run_settings& s);
 
 // The usage text of the driver.

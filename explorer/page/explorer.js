@@ -2,8 +2,9 @@
 // core's code compiled to WebAssembly), draws a track's baseline-time chart and lets the
 // network be chosen with Tarvel_network's conditions; the view lives in the URL fragment.
 // Every text of the tables is put into the page as text (textContent, canvas text),
-// never as markup. Texts cross into and out of the module byte for byte: a byte is one
-// character of code 0 to 255.
+// never as markup. Texts cross into and out of the module byte for byte: inside the
+// script a byte is one character of code 0 to 255; what the page shows of them is their
+// UTF-8 decoding (shown()), and what is typed is sent as its UTF-8 bytes.
 'use strict';
 (function () {
   // Conditions: the fragment's names are Tarvel_network's option names.
@@ -23,10 +24,14 @@
   const k_draw_max = 15000;
   // Lines stroked together.
   const k_batch = 256;
-  // The pair list holds every chosen pair; of them, the rows in sight (rows of k_row_px,
-  // k_list_rows at a time) are made, anew as the list scrolls.
-  const k_row_px = 20;
+  // The pair list holds every chosen pair; of them, the rows in sight (k_list_rows at a
+  // time, each of rowPx pixels: two lines of k_line_px, or as many as the longest reason
+  // needs) are made, anew as the list scrolls.
+  const k_line_px = 15;
   const k_list_rows = 60;
+  // A track whose network of no condition holds more pairs than this is one blot: the
+  // page says how to begin.
+  const k_hint_pairs = 1000;
   const k_palette = ['#1f77b4', '#d62728', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#17becf', '#bcbd22', '#ff7f0e', '#7f7f7f'];
 
   const $ = (id) => document.getElementById(id);
@@ -34,9 +39,14 @@
 
   let M = null;             // the module
   let tables = null;        // what tx_open answered
+  let tableName = '';       // the result table's file name, as shown
   let track = null;         // what tx_track answered, plus figures
-  let net = null;           // the last choice: reasons, component, counts
+  let net = null;           // the network shown: the last one chosen for the track (its reasons,
+                            // components, counts and `command`), or one of nothing chosen
+  let refusal = null;       // the refusal of the conditions asked for: {text, option}, or null
   const view = { track: 0, ref: '', values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set() };
+  let dropped = [];         // conditions of the link this page cannot take (no detail table)
+  let startView = '';       // the view the page opens with when its URL has no fragment
   let box = null;           // shown ranges {x0, x1, y0, y1}
   let chosenScene = -1;
 
@@ -51,6 +61,17 @@
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
     return bytes;
   }
+  // The one decoding of every text the page shows: the UTF-8 of its bytes.
+  const utf8 = new TextDecoder('utf-8');
+  const shown = (bytes) => (/^[\x00-\x7f]*$/.test(bytes) ? bytes : utf8.decode(bytesOfText(bytes)));
+  // What is typed, as the bytes of its UTF-8.
+  const typed = (text) => (/^[\x00-\x7f]*$/.test(text) ? text : textOfBytes(new TextEncoder().encode(text)));
+  // Bytes in the URL: percent-encoded as encodeURIComponent encodes ASCII (so that the
+  // UTF-8 of an id is its usual encoding), and read back byte for byte.
+  const encodeBytes = (bytes) => bytes.replace(/[^A-Za-z0-9\-_.!~*'()]/g,
+    (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0'));
+  const decodeBytes = (text) => text.replace(/%([0-9A-Fa-f]{2})/g, (_, h) => String.fromCharCode(parseInt(h, 16)));
+
   function answerOf(ptr) {
     const text = textOfBytes(M.HEAPU8.subarray(ptr, ptr + M._tx_text_size()));
     return JSON.parse(text);
@@ -73,6 +94,9 @@
       ptrs.forEach((p) => M._free(p));
     }
   }
+
+  // "1 pair", "2 pairs".
+  const count = (n, word) => n + ' ' + word + (n === 1 ? '' : 's');
 
   // ---- Pairs named by their scenes ----
   const pairKey = (a, b) => (a < b ? a + '\n' + b : b + '\n' + a);
@@ -97,22 +121,29 @@
     for (const k of view.removed) lines.push('-', ...k.split('\n'));
     return lines.join('\n');
   }
+  // The Tarvel_network command of the arguments, as a shell reads it.
+  function commandOf(args) {
+    const all = args.slice();
+    if (tables.figures) all.push('--detail', 'DETAIL');
+    return 'Tarvel_network ' + all.map((a) => shown(a)).map((a) => (/^[\w.,:+\/-]+$/.test(a) ? a : "'" + a.replace(/'/g, "'\\''") + "'")).join(' ');
+  }
 
   // ---- The URL fragment ----
   function readFragment() {
-    const h = location.hash.replace(/^#/, '');
+    const h = location.hash.replace(/^#/, '') || startView;
     const parts = h === '' ? [] : h.split('&');
     const seasons = [];
     let trackName = null;
+    dropped = [];
     for (const part of parts) {
       const at = part.indexOf('=');
-      const name = decodeURIComponent(at < 0 ? part : part.slice(0, at));
-      let value = '';
-      try { value = at < 0 ? '' : decodeURIComponent(part.slice(at + 1)); } catch (e) { continue; }
+      const name = decodeBytes(at < 0 ? part : part.slice(0, at));
+      const value = at < 0 ? '' : decodeBytes(part.slice(at + 1));
       if (name === 'track') trackName = value;
       else if (name === 'ref') view.ref = value;
       else if (name === 'season') seasons.push(value);
       else if (k_flags.includes(name)) { if (value !== '0') view.flags.add(name); }
+      else if (!tables.figures && k_figure_options.includes(name)) { if (value.trim() !== '') dropped.push(name + '=' + value); }
       else if (k_valued.includes(name)) view.values[name] = value;
       else if (name === 'add' || name === 'remove') {
         const ids = value.split(',');
@@ -126,7 +157,7 @@
     }
   }
   function writeFragment() {
-    const enc = encodeURIComponent;
+    const enc = encodeBytes;
     const parts = ['track=' + enc(tables.tracks[view.track].name)];
     if (view.ref !== '') parts.push('ref=' + enc(view.ref));
     for (const name of k_valued) if ((view.values[name] || '').trim() !== '') parts.push(name + '=' + enc(view.values[name].trim()));
@@ -135,40 +166,58 @@
     for (const [name, set] of [['add', view.added], ['remove', view.removed]])
       for (const k of set) parts.push(name + '=' + k.split('\n').map(enc).join(','));
     const h = '#' + parts.join('&');
-    if (location.hash !== h) history.replaceState(null, '', h);
+    // A page shown in a sandboxed frame (a notebook's) may have no URL of its own to keep
+    // the view in: it is kept on the page alone then.
+    if (location.hash !== h) { try { history.replaceState(null, '', h); } catch (e) { /* no URL to keep it in */ } }
   }
 
   // ---- Loading a track, choosing its network ----
   function loadTrack() {
     const a = call(M._tx_track, view.track, view.ref);
-    if (a.error) throw new Error(a.error);
+    if (a.error) throw new Error(shown(a.error));
     const nf = M._tx_pair_figure_count();
-    const count = tables.tracks[view.track].pairs;
+    const n = tables.tracks[view.track].pairs;
     const p = M._tx_pair_figures() / 8;
     a.nf = nf;
-    a.figures = M.HEAPF64.slice(p, p + count * nf);
-    a.count = count;
+    a.figures = M.HEAPF64.slice(p, p + n * nf);
+    a.count = n;
     const crit = [];
-    for (let k = 0; k < count; ++k) {
+    for (let k = 0; k < n; ++k) {
       const c = a.figures[k * nf + F.critical];
       if (!Number.isNaN(c)) crit.push(c);
     }
     crit.sort((x, y) => x - y);
     a.critical = crit.length ? crit[crit.length >> 1] : null;
     view.ref = a.scenes[a.reference].id;
+    a.index = view.track;
+    if (net && net.track !== view.track) net = null;
     track = a;
     chosenScene = -1;
     $('scene-panel').hidden = true;
   }
 
+  // A network of nothing chosen, shown while no conditions were taken on the track.
+  function noNetwork() {
+    return { chosen: 0, pairs: track.count, components: 0, components_before: 0, joined: 0, ms: 0, none: true,
+             reasons: new Uint32Array(track.count), component: new Int32Array(track.scenes.length), track: view.track,
+             command: '' };
+  }
+
+  // Chooses for the conditions asked; true when they were taken. A refusal keeps the
+  // network shown and is said (refusal).
   function choose() {
     const t0 = performance.now();
-    const a = call(M._tx_choose, view.track, argumentsOf().join('\n'), editsOf());
+    const args = argumentsOf();
+    const a = call(M._tx_choose, view.track, args.join('\n'), editsOf());
     if (a.error) {
-      $('problem').textContent = a.error.trim();
+      const text = shown(a.error).trim();
+      const m = a.option ? null : /(?:for |^ERROR : )--([a-z-]+)/.exec(text);
+      const option = a.option ? a.option.replace(/^--/, '') : m ? m[1] : '';
+      refusal = { text: text, option: option === 'season' || k_valued.includes(option) || k_flags.includes(option) ? option : '' };
+      if (!net) net = noNetwork();
       return false;
     }
-    $('problem').textContent = '';
+    refusal = null;
     const r = M._tx_reasons();
     a.reasons = M.HEAPU32.slice(r / 4, r / 4 + track.count);
     const c = M._tx_components() / 4;
@@ -178,6 +227,9 @@
       track.figures = M.HEAPF64.slice(p, p + track.count * track.nf);
     }
     a.ms = performance.now() - t0;
+    a.track = view.track;
+    a.command = commandOf(args);
+    a.edits = view.added.size + view.removed.size;
     net = a;
     return true;
   }
@@ -215,17 +267,17 @@
   const ix = (px) => box.x0 + (px - margin.left) / (dims.w - margin.left - margin.right) * (box.x1 - box.x0);
   const iy = (py) => box.y0 + (dims.h - margin.bottom - py) / (dims.h - margin.top - margin.bottom) * (box.y1 - box.y0);
 
-  function dateOfDay(d) { return new Date(d * 86400000).toISOString().slice(0, 10); }
-
-  // The state of pair k: 'removed', 'hand', 'joining', 'chosen' or '' (not chosen).
+  // The state of pair k: 'removed', 'hand', 'joining', 'bridge', 'chosen' or '' (not chosen).
   function pairState(k) {
     const r = net.reasons[k];
     if (r === 0) return view.removed.size && view.removed.has(keyOfPair(k)) ? 'removed' : '';
     if (r & R.hand && (r & ~R.hand) === 0) return 'hand';
     if (r & R.joining) return 'joining';
+    if (r & R.bridge) return 'bridge';
     return 'chosen';
   }
 
+  let drawnBand = '';  // how the critical baseline was drawn, for tarvelView
   function draw() {
     dims = size();
     const { w, h } = dims;
@@ -234,11 +286,20 @@
     ctx.beginPath();
     ctx.rect(margin.left, margin.top, w - margin.left - margin.right, h - margin.top - margin.bottom);
     ctx.clip();
-    // The critical-baseline band around the reference.
+    // The critical baseline around the reference: its two edges, dashed, and beyond them
+    // a light shade (pairs with the reference decorrelate there); inside nothing is
+    // painted, so that a band wider than the chart leaves it as it is.
+    drawnBand = '';
     if (track.critical !== null) {
-      ctx.fillStyle = '#f3e6c4';
       const top = sy(track.critical), bottom = sy(-track.critical);
-      ctx.fillRect(margin.left, top, w - margin.left - margin.right, bottom - top);
+      ctx.fillStyle = 'rgba(176, 138, 46, 0.10)';
+      if (top > margin.top) ctx.fillRect(margin.left, margin.top, w - margin.left - margin.right, top - margin.top);
+      if (bottom < h - margin.bottom) ctx.fillRect(margin.left, bottom, w - margin.left - margin.right, h - margin.bottom - bottom);
+      ctx.strokeStyle = '#b08a2e'; ctx.lineWidth = 1; ctx.setLineDash([5, 3]);
+      for (const y of [top, bottom]) { ctx.beginPath(); ctx.moveTo(margin.left, y); ctx.lineTo(w - margin.right, y); ctx.stroke(); }
+      ctx.setLineDash([]);
+      const inView = (y) => y >= margin.top && y <= h - margin.bottom;
+      drawnBand = inView(top) || inView(bottom) ? 'edges' : 'beyond';
     }
     const fig = track.figures, nf = track.nf, scenes = track.scenes;
     const px = new Float64Array(scenes.length), py = new Float64Array(scenes.length);
@@ -247,9 +308,10 @@
     // crossing lines is slow to fill); chosen pairs beyond k_draw_max are not drawn.
     const styles = {
       faint: ['rgba(150,150,150,0.35)', 1, []], chosen: ['rgba(47,109,181,0.8)', 1.2, []],
-      joining: ['#e07b00', 2, []], hand: ['#1b9e3a', 2.5, []], removed: ['#d0021b', 2, [5, 4]],
+      bridge: ['#8e44ad', 2, [2, 3]], joining: ['#e07b00', 2, []], hand: ['#1b9e3a', 2.5, []],
+      removed: ['#d0021b', 2, [5, 4]],
     };
-    const lines = { faint: [], chosen: [], joining: [], hand: [], removed: [] };
+    const lines = { faint: [], chosen: [], bridge: [], joining: [], hand: [], removed: [] };
     const drawFaint = track.count - net.chosen <= k_faint_max;
     let drawn = 0, undrawn = 0;
     for (let k = 0; k < track.count; ++k) {
@@ -263,12 +325,12 @@
         else continue;
       } else if (r & R.joining) list = lines.joining;
       else if ((r & ~R.hand) === 0) list = lines.hand;
-      else if (drawn < k_draw_max) { list = lines.chosen; ++drawn; }
-      else { ++undrawn; continue; }
+      else if (drawn >= k_draw_max) { ++undrawn; continue; }
+      else { list = r & R.bridge ? lines.bridge : lines.chosen; ++drawn; }
       list.push(a, b);
     }
     net.undrawn = undrawn;
-    for (const name of ['faint', 'chosen', 'joining', 'hand', 'removed']) {
+    for (const name of ['faint', 'chosen', 'bridge', 'joining', 'hand', 'removed']) {
       const [colour, width, dash] = styles[name], ends = lines[name];
       ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.setLineDash(dash);
       for (let i = 0; i < ends.length; i += 2 * k_batch) {
@@ -297,6 +359,14 @@
     }
     ctx.restore();
     drawAxes();
+    showBand();
+  }
+  function showBand() {
+    $('band-key').hidden = track.critical === null;
+    if (track.critical === null) return;
+    const bc = Math.round(track.critical).toLocaleString('en-US').replace(/,/g, '\u202f');
+    $('band-text').textContent = 'critical baseline \u00b1' + bc + ' m' +
+      (drawnBand === 'beyond' ? ' (beyond the chart)' : ', shaded beyond');
   }
 
   function niceStep(span, count) {
@@ -304,6 +374,29 @@
     for (const m of [1, 2, 5, 10]) if (raw <= m * p) return m * p;
     return 10 * p;
   }
+  // The date axis's ticks between days x0 and x1 (days from 1970-01-01) over `px`
+  // pixels: on the first of a month, every 1, 2, 3 or 6 months ("YYYY-MM"), or on the
+  // first of January every 1, 2, 5, 10 ... years ("YYYY"), labels at least 80 pixels apart.
+  function dateTicks(x0, x1, px) {
+    const months = Math.max((x1 - x0) / 30.44, 1e-9);
+    let step = null;
+    for (const m of [1, 2, 3, 6, 12, 24, 60, 120, 240, 600]) if (months / m * 80 <= px) { step = m; break; }
+    if (step === null) step = 12 * Math.ceil(months / 12 * 80 / px);
+    const start = new Date(x0 * 86400000);
+    let index = start.getUTCFullYear() * 12 + start.getUTCMonth();  // months from year 0
+    index = Math.ceil(index / step) * step;
+    const ticks = [];
+    for (;; index += step) {
+      const day = Date.UTC(Math.floor(index / 12), index % 12, 1) / 86400000;
+      if (day < x0) continue;
+      if (day > x1) break;
+      const y = String(Math.floor(index / 12)).padStart(4, '0');
+      ticks.push({ day: day, label: step >= 12 ? y : y + '-' + String(index % 12 + 1).padStart(2, '0') });
+      if (ticks.length > 1000) break;
+    }
+    return ticks;
+  }
+  let axisLabels = [];
   function drawAxes() {
     const { w, h } = dims;
     ctx.strokeStyle = '#444'; ctx.lineWidth = 1; ctx.fillStyle = '#222'; ctx.font = '11px sans-serif';
@@ -315,17 +408,18 @@
       ctx.beginPath(); ctx.moveTo(margin.left - 4, p); ctx.lineTo(margin.left, p); ctx.stroke();
       ctx.fillText(String(Math.round(y * 100) / 100), margin.left - 6, p);
     }
-    const xs = niceStep(box.x1 - box.x0, 6);
     ctx.textAlign = 'center'; ctx.textBaseline = 'top';
-    for (let x = Math.ceil(box.x0 / xs) * xs; x <= box.x1; x += xs) {
-      const p = sx(x);
+    axisLabels = [];
+    for (const t of dateTicks(box.x0, box.x1, w - margin.left - margin.right)) {
+      const p = sx(t.day);
       ctx.beginPath(); ctx.moveTo(p, h - margin.bottom); ctx.lineTo(p, h - margin.bottom + 4); ctx.stroke();
-      ctx.fillText(dateOfDay(x), p, h - margin.bottom + 6);
+      ctx.fillText(t.label, p, h - margin.bottom + 6);
+      axisLabels.push(t.label);
     }
     ctx.save();
     ctx.translate(14, (margin.top + h - margin.bottom) / 2); ctx.rotate(-Math.PI / 2);
     ctx.textAlign = 'center'; ctx.textBaseline = 'top';
-    ctx.fillText('Perpendicular baseline to ' + track.scenes[track.reference].id + ' (m)', 0, -6);
+    ctx.fillText('Perpendicular baseline to ' + shown(track.scenes[track.reference].id) + ' (m)', 0, -6);
     ctx.restore();
   }
 
@@ -338,76 +432,199 @@
     const a = track.scenes[track.figures[k * track.nf + F.master]], b = track.scenes[track.figures[k * track.nf + F.slave]];
     return a.day <= b.day ? [a, b] : [b, a];
   }
+  // The list's columns measured in the table's font: the scenes' column as wide as the
+  // widest "date id" of the track (the rest left to the reason), and rows as high as the
+  // longest reason needs, broken after its ';'.
+  const measure = document.createElement('canvas').getContext('2d');
+  let rowPx = 2 * k_line_px + 4;
+  function layoutList() {
+    const table = $('pair-table');
+    measure.font = getComputedStyle(table).font;
+    const width = $('pair-scroll').clientWidth;
+    let widest = measure.measureText('Reference / secondary').width;
+    for (const s of track.scenes) widest = Math.max(widest, measure.measureText(s.date + ' ' + shown(s.id)).width);
+    const others = 44 + 72 + 62;  // days, Bperp, button (explorer.css)
+    const scenesPx = Math.min(Math.ceil(widest) + 12, Math.max(120, width - others - 100));
+    $('col-scenes').style.width = scenesPx + 'px';
+    const reasonPx = Math.max(40, width - others - scenesPx) - 8;
+    const bits = new Set();
+    for (const k of listed) bits.add(net.reasons[k]);
+    let lines = 2;
+    for (const r of bits) {
+      let n = 1, at = 0;
+      for (const part of reasonText(r).split(/(?<=;)/)) {
+        const pw = measure.measureText(part).width;
+        if (at > 0 && at + pw > reasonPx) { ++n; at = pw; } else at += pw;
+      }
+      lines = Math.max(lines, n);
+    }
+    rowPx = lines * k_line_px + 4;
+    table.style.setProperty('--row-px', rowPx + 'px');
+  }
   let listed = [];  // the pairs of the list, in table order
   function list() {
     listed = [];
     for (let k = 0; k < track.count; ++k) if (pairState(k) !== '') listed.push(k);
     $('pair-count').textContent = '(' + listed.length + ')';
+    layoutList();
     showList();
   }
   function spacer(px) {
     const tr = document.createElement('tr');
     tr.className = 'spacer';
     const td = document.createElement('td');
-    td.colSpan = 6;
+    td.colSpan = 5;
     td.style.height = px + 'px';
     tr.appendChild(td);
     return tr;
   }
   function showList() {
     const body = $('pair-table').tBodies[0];
-    const first = Math.min(Math.max(0, Math.floor($('pair-scroll').scrollTop / k_row_px) - 10),
+    const first = Math.min(Math.max(0, Math.floor($('pair-scroll').scrollTop / rowPx) - 10),
                            Math.max(0, listed.length - k_list_rows));
     const last = Math.min(listed.length, first + k_list_rows);
     const rows = [];
-    if (first > 0) rows.push(spacer(first * k_row_px));
+    if (first > 0) rows.push(spacer(first * rowPx));
     for (let i = first; i < last; ++i) {
       const k = listed[i], st = pairState(k);
       const [a, b] = pairDates(k);
       const tr = document.createElement('tr');
       tr.className = st;
       tr.dataset.pair = String(k);
-      const cells = [a.date + ' ' + a.id, b.date + ' ' + b.id, String(track.figures[k * track.nf + F.days]),
-                     fixed(track.figures[k * track.nf + F.bperp], 2), st === 'removed' ? 'removed' : reasonText(net.reasons[k])];
-      for (const c of cells) { const td = document.createElement('td'); td.textContent = c; td.title = c; tr.appendChild(td); }
-      const td = document.createElement('td');
+      const cell = (text, cls) => {
+        const td = document.createElement('td');
+        if (cls) td.className = cls;
+        td.textContent = text;
+        td.title = text;
+        tr.appendChild(td);
+        return td;
+      };
+      cell(a.date + ' ' + shown(a.id) + '\n' + b.date + ' ' + shown(b.id), 'scenes');
+      cell(String(track.figures[k * track.nf + F.days]));
+      cell(fixed(track.figures[k * track.nf + F.bperp], 2));
+      const reason = st === 'removed' ? 'removed' : reasonText(net.reasons[k]);
+      const td = cell('', 'reason');
+      td.title = reason;
+      reason.split(/(?<=;)/).forEach((part, j) => {
+        if (j) td.appendChild(document.createElement('wbr'));
+        td.appendChild(document.createTextNode(part));
+      });
+      const bt = document.createElement('td');
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = st === 'removed' ? 'restore' : 'remove';
       button.className = 'toggle';
-      td.appendChild(button);
-      tr.appendChild(td);
+      bt.appendChild(button);
+      tr.appendChild(bt);
       rows.push(tr);
     }
-    if (last < listed.length) rows.push(spacer((listed.length - last) * k_row_px));
+    if (last < listed.length) rows.push(spacer((listed.length - last) * rowPx));
     body.replaceChildren(...rows);
   }
   function summary() {
     const t = tables.tracks[view.track];
-    let text = net.chosen + ' of ' + net.pairs + ' pairs chosen, ' + net.components + ' components';
-    if (net.joined) text += ', ' + net.joined + ' added to join ' + net.components_before;
-    if (net.undrawn) text += '; ' + net.undrawn + ' of them not drawn (the first ' + k_draw_max + ' in table order are)';
-    if (track.unplaced) text += '; ' + track.unplaced + ' scenes not joined to the reference are not drawn';
-    text += ' — ' + t.scenes + ' scenes, chosen in ' + net.ms.toFixed(1) + ' ms';
+    let text;
+    if (net.none) {
+      text = 'No network chosen on this track: the conditions are refused';
+    } else {
+      text = net.chosen + ' of ' + count(net.pairs, 'pair') + ' chosen, ' + count(net.components, 'component');
+      if (net.joined) text += ', ' + net.joined + ' added to join ' + net.components_before;
+      if (net.undrawn) text += '; ' + net.undrawn + ' of them not drawn (the first ' + k_draw_max + ' in table order are)';
+    }
+    if (track.unplaced) text += '; ' + count(track.unplaced, 'scene') + ' not joined to the reference ' +
+                                (track.unplaced === 1 ? 'is' : 'are') + ' not drawn';
+    text += ' — ' + count(t.scenes, 'scene') + (net.none ? '' : ', chosen in ' + net.ms.toFixed(1) + ' ms');
     $('summary').textContent = text;
-    const args = argumentsOf();
-    if (tables.figures) args.push('--detail', 'DETAIL');
-    $('command').textContent = 'Tarvel_network ' + args.map((a) => (/^[\w.,:+\/-]+$/.test(a) ? a : "'" + a.replace(/'/g, "'\\''") + "'")).join(' ') +
-      (view.added.size || view.removed.size ? '  (and ' + (view.added.size + view.removed.size) + ' hand edits)' : '');
+    $('command').textContent = commandOf(argumentsOf()) +
+      (view.added.size || view.removed.size ? '  (and ' + count(view.added.size + view.removed.size, 'hand edit') + ')' : '');
+    showHint();
+  }
+  // A track of thousands of pairs with no condition is one blot: say how to begin, with
+  // a few condition sets a click takes.
+  const k_starts = [
+    ['Sequential: 3 next dates', { sequential: '3' }],
+    ['Delaunay', { delaunay: true }],
+    ['Max days 120, connected', { 'max-days': '120', connect: true }],
+  ];
+  function showHint() {
+    const none = argumentsOf().length === 0 && view.added.size + view.removed.size === 0;
+    const show = none && !net.none && net.chosen > k_hint_pairs;
+    $('hint').hidden = !show;
+    if (!show) return;
+    $('hint-text').textContent = 'With no condition every pair is chosen: ' + count(net.chosen, 'pair') +
+      ', drawn as one blot. Begin with a design or a limit (the controls on the left), for example:';
+    const buttons = k_starts.map(([label, set]) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.addEventListener('click', () => guard(() => {
+        for (const [name, v] of Object.entries(set)) {
+          if (v === true) view.flags.add(name); else view.values[name] = v;
+        }
+        showControls();
+        update();
+      }));
+      return b;
+    });
+    $('hint-buttons').replaceChildren(...buttons);
+  }
+  // The refusal of the conditions asked for, beside the summary and at its control; a
+  // notice of what the link held that this page cannot take.
+  function showRefusal() {
+    for (const el of document.querySelectorAll('#controls [aria-invalid]')) el.removeAttribute('aria-invalid');
+    const old = $('control-problem');
+    if (old) old.remove();
+    $('refusal').hidden = refusal === null;
+    if (refusal === null) return;
+    $('refusal-line').textContent = refusal.text;
+    $('refusal-note').textContent = net.none
+      ? 'Nothing is chosen until the conditions are mended; network.csv and the date list are not saved meanwhile.'
+      : 'The chart and the list show the last network chosen, for ' + net.command +
+        (net.edits ? ' (and ' + count(net.edits, 'hand edit') + ')' : '') + '; network.csv and the date list are not saved until the conditions are mended.';
+    const control = refusal.option ? $(refusal.option) : null;
+    if (control) {
+      control.setAttribute('aria-invalid', 'true');
+      const el = document.createElement('span');
+      el.id = 'control-problem';
+      el.textContent = refusal.text.replace(/^ERROR : /, '');
+      control.closest('label').appendChild(el);
+    }
+  }
+  function notice(text) {
+    $('notice').textContent = text;
+    $('notice').hidden = text === '';
+  }
+  function showDropped() {
+    if (!dropped.length) return notice('');
+    notice('This page has no detail table: ' + dropped.map(shown).join(' and ') + ' of the link ' +
+           (dropped.length === 1 ? 'is' : 'are') + ' dropped (Tarvel_network takes ' +
+           (dropped.length === 1 ? 'it' : 'them') + ' only with the pair figures of --detail; ' +
+           'write the page with Tarvel_plot --detail to use ' + (dropped.length === 1 ? 'it' : 'them') + ').');
   }
 
-  // A change of conditions or edits: choose anew, redraw, keep the view in the URL.
+  // A change of conditions or edits: choose anew, redraw, keep the view in the URL. A
+  // refusal keeps the network shown and says why.
   function update() {
     const ok = choose();
-    if (ok) { draw(); list(); summary(); }
+    draw(); list(); summary();
+    showRefusal();
     writeFragment();
-    window.tarvelLastChange = { ok: ok, ms: net ? net.ms : null };
+    window.tarvelLastChange = { ok: ok, ms: ok ? net.ms : null };
     return ok;
   }
   function changeTrack() {
     loadTrack();
     fit();
     update();
+  }
+  // Runs a handler, saying on the page what went wrong rather than leaving it to the console.
+  function guard(fn) {
+    try {
+      return fn();
+    } catch (e) {
+      notice('The page could not do that: ' + String(e && e.message ? e.message : e).trim());
+      return undefined;
+    }
   }
 
   // ---- Pointing ----
@@ -441,12 +658,13 @@
   }
   function sceneText(i) {
     const s = track.scenes[i];
-    return s.id + ' ' + s.date + (i === track.reference ? ', reference' : ', ' + (s.bperp >= 0 ? '+' : '') + s.bperp.toFixed(2) + ' m');
+    return shown(s.id) + ' ' + s.date + (i === track.reference ? ', reference' : ', ' + (s.bperp >= 0 ? '+' : '') + s.bperp.toFixed(2) + ' m');
   }
   function pairText(k) {
     const f = (n) => track.figures[k * track.nf + n];
     const [a, b] = pairDates(k);
-    let text = a.id + ' ' + a.date + ' – ' + b.id + ' ' + b.date + '\n' + f(F.days) + ' days, Bperp ' + fixed(f(F.bperp), 2) + ' m (row ' + f(F.no) + ')';
+    let text = shown(a.id) + ' ' + a.date + ' – ' + shown(b.id) + ' ' + b.date + '\n' + f(F.days) + ' days, Bperp ' +
+               fixed(f(F.bperp), 2) + ' m (row ' + f(F.no) + ')';
     if (!Number.isNaN(f(F.ratio)))
       text += '\nheight of ambiguity ' + (Number.isNaN(f(F.hoa)) ? '–' : fixed(f(F.hoa), 2) + ' m') + ', Bperp/Bc ' +
               fixed(f(F.ratio), 4) + ', modelled coherence ' + fixed(f(F.coherence), 2);
@@ -514,14 +732,14 @@
       $('tip').hidden = true;
     });
     canvas.addEventListener('mouseleave', () => { $('tip').hidden = true; });
-    canvas.addEventListener('click', (ev) => {
+    canvas.addEventListener('click', (ev) => guard(() => {
       if (moved) return;
       const p = pointer(ev);
       const s = nearestScene(p.x, p.y, 8);
       if (s >= 0) return pickScene(s);
       const k = nearestPair(p.x, p.y, 5);
       if (k >= 0) togglePair(k);
-    });
+    }));
     canvas.addEventListener('wheel', (ev) => {
       ev.preventDefault();
       const p = pointer(ev), f = ev.deltaY > 0 ? 1.25 : 0.8;
@@ -529,48 +747,58 @@
       box = { x0: x - (x - box.x0) * f, x1: x + (box.x1 - x) * f, y0: y - (y - box.y0) * f, y1: y + (box.y1 - y) * f };
       draw();
     }, { passive: false });
-    window.addEventListener('resize', () => draw());
+    window.addEventListener('resize', () => { draw(); layoutList(); showList(); });
     $('fit').addEventListener('click', () => { fit(); draw(); });
-    $('set-reference').addEventListener('click', () => { if (chosenScene >= 0) setReference(track.scenes[chosenScene].id); });
-    $('clear-edits').addEventListener('click', () => { view.added.clear(); view.removed.clear(); update(); });
-    $('track').addEventListener('change', () => {
+    $('set-reference').addEventListener('click', () => guard(() => {
+      if (chosenScene >= 0) setReference(track.scenes[chosenScene].id);
+    }));
+    $('clear-edits').addEventListener('click', () => guard(() => { view.added.clear(); view.removed.clear(); update(); }));
+    $('track').addEventListener('change', () => guard(() => {
       view.track = Number($('track').value);
       view.ref = '';
+      showControls();
       changeTrack();
-    });
+    }));
     for (const name of k_valued)
-      $(name).addEventListener('input', () => { view.values[name] = $(name).value; update(); });
-    $('season').addEventListener('input', () => { view.seasons = $('season').value; update(); });
+      $(name).addEventListener('input', () => guard(() => { view.values[name] = typed($(name).value); update(); }));
+    $('season').addEventListener('input', () => guard(() => { view.seasons = typed($('season').value); update(); }));
     for (const name of k_flags)
-      $(name).addEventListener('change', () => { if ($(name).checked) view.flags.add(name); else view.flags.delete(name); update(); });
+      $(name).addEventListener('change', () => guard(() => {
+        if ($(name).checked) view.flags.add(name); else view.flags.delete(name);
+        update();
+      }));
     let listPending = false;
     $('pair-scroll').addEventListener('scroll', () => {
       if (listPending) return;
       listPending = true;
       requestAnimationFrame(() => { listPending = false; showList(); });
     });
-    $('pair-table').addEventListener('click', (ev) => {
+    $('pair-table').addEventListener('click', (ev) => guard(() => {
       const button = ev.target.closest('button.toggle');
       if (button) togglePair(Number(button.closest('tr').dataset.pair));
-    });
-    $('download-csv').addEventListener('click', () => download('network.csv', tarvelNetworkCsv()));
+    }));
+    $('download-csv').addEventListener('click', () => save('network.csv', () => tarvelNetworkCsv()));
     $('download-dates').addEventListener('click', () => {
       const name = tables.tracks[view.track].name;
-      download(name + '_network.txt', tarvelNetworkDates(name));
+      save(name + '_network.txt', () => tarvelNetworkDates(name));
     });
-    window.addEventListener('hashchange', () => {
+    window.addEventListener('hashchange', () => guard(() => {
       const before = view.track, ref = view.ref;
       Object.assign(view, { values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set(), ref: '' });
       readFragment();
       showControls();
+      showDropped();
       if (view.track !== before || view.ref !== ref) changeTrack(); else update();
-    });
+    }));
   }
   function showControls() {
-    for (const name of k_valued) $(name).value = view.values[name] || '';
-    $('season').value = view.seasons;
+    for (const name of k_valued) $(name).value = shown(view.values[name] || '');
+    $('season').value = shown(view.seasons);
     for (const name of k_flags) $(name).checked = view.flags.has(name);
     $('track').value = String(view.track);
+    const t = tables.tracks[view.track];
+    $('track-counts').textContent = count(t.scenes, 'scene') + ', ' + count(t.pairs, 'pair') +
+      (tables.tracks.length > 1 ? ' (of ' + count(tables.tracks.length, 'track') + ')' : '');
     for (const el of document.querySelectorAll('[data-figures]')) {
       el.disabled = !tables.figures;
       if (!tables.figures) el.title = 'needs the detail table (Tarvel_plot --detail)';
@@ -586,15 +814,30 @@
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
+  // A download of a file of the conditions asked for, or the page says why not.
+  function save(name, make) {
+    let text;
+    try {
+      text = make();
+    } catch (e) {
+      notice(shown(name) + ' is not saved: ' + String(e && e.message ? e.message : e).trim());
+      return;
+    }
+    notice('');
+    download(name, text);
+  }
 
   // ---- For scripts ----
+  // The export of the conditions asked for; an Error with the refusal line when they are
+  // refused.
   function exported() {
     const a = call(M._tx_export, argumentsOf().join('\n'), editsOf());
-    if (a.error) throw new Error(a.error.trim());
+    if (a.error) throw new Error(shown(a.error).trim());
     return a;
   }
   // The chosen network of the whole table as Tarvel_network writes network.csv for the
-  // page's conditions (and, with hand edits, with those pairs added or removed).
+  // page's conditions (and, with hand edits, with those pairs added or removed): its
+  // bytes, one character each.
   function tarvelNetworkCsv() { return exported().csv; }
   // The date list <track>_network.txt of a track (by default the one shown).
   function tarvelNetworkDates(name) {
@@ -603,21 +846,25 @@
   window.tarvelNetworkCsv = tarvelNetworkCsv;
   window.tarvelNetworkDates = tarvelNetworkDates;
   // The view as data: the track, the reference, the scenes with their baseline to it
-  // and the pairs shown with their state; and where on the page a scene is drawn.
+  // and the pairs shown with their state; what is refused and what the page says of it;
+  // and where on the page a scene is drawn. Texts as the page shows them.
   window.tarvelView = function () {
     const pairs = [];
     for (let k = 0; k < track.count; ++k) {
       const st = pairState(k);
-      if (st !== '') pairs.push({ scenes: keyOfPair(k).split('\n'), state: st, reason: reasonText(net.reasons[k]) });
+      if (st !== '') pairs.push({ scenes: keyOfPair(k).split('\n').map(shown), state: st, reason: reasonText(net.reasons[k]) });
     }
     return {
-      track: tables.tracks[view.track].name, reference: track.scenes[track.reference].id,
-      scenes: track.scenes.map((s) => ({ id: s.id, date: s.date, placed: s.placed, bperp: s.bperp })),
-      pairs: pairs, chosen: net.chosen, components: net.components, problem: $('problem').textContent,
+      track: tables.tracks[view.track].name, reference: shown(track.scenes[track.reference].id),
+      scenes: track.scenes.map((s) => ({ id: shown(s.id), date: s.date, placed: s.placed, bperp: s.bperp })),
+      pairs: pairs, chosen: net.chosen, components: net.components,
+      problem: refusal ? refusal.text : '', refused: refusal ? refusal.option : null,
+      notice: $('notice').hidden ? '' : $('notice').textContent,
+      hint: $('hint').hidden ? '' : $('hint-text').textContent, dates: axisLabels.slice(), band: drawnBand,
     };
   };
   window.tarvelScenePoint = function (id) {
-    const s = track.scenes.find((x) => x.id === id);
+    const s = track.scenes.find((x) => shown(x.id) === id);
     if (!s || !s.placed) return null;
     const r = canvas.getBoundingClientRect();
     return { x: r.left + sx(s.day), y: r.top + sy(s.bperp) };
@@ -662,7 +909,9 @@
     const data = JSON.parse(block.textContent);
     block.textContent = '';
     timing.json = performance.now();
-    $('title').textContent = new TextDecoder().decode(bytesOfText(data.title));  // the file name's UTF-8
+    tableName = shown(data.title);  // the file name's UTF-8
+    $('title').textContent = tableName;
+    if (typeof data.view === 'string') startView = data.view;
     // The tables and the module at once: the tables unpacked by the browser itself, the
     // module compiled meanwhile.
     Promise.all([unpack(data.result), data.detail === null ? null : unpack(data.detail), TarvelExplorer()])
@@ -673,9 +922,9 @@
       M.FS.writeFile('/tables/result.txt', result);
       if (detail !== null) M.FS.writeFile('/tables/detail.txt', detail);
       result = detail = null;
-      tables = call(M._tx_open, data.detail !== null ? 1 : 0);
+      tables = call(M._tx_open, data.detail !== null ? 1 : 0, data.title);
       timing.open = performance.now();
-      if (tables.error) throw new Error(tables.error);
+      if (tables.error) throw new Error(shown(tables.error));
       if (tables.tracks.length === 0) {
         status('The table holds no pairs.', 'empty');
         return;
@@ -684,7 +933,7 @@
       tables.tracks.forEach((t, i) => {
         const o = document.createElement('option');
         o.value = String(i);
-        o.textContent = t.name + ' (' + t.scenes + ' scenes, ' + t.pairs + ' pairs)';
+        o.textContent = t.name;
         select.appendChild(o);
       });
       readFragment();
@@ -695,11 +944,12 @@
       timing.track = performance.now();
       fit();
       update();
+      showDropped();
       timing.shown = performance.now();
       const ms = performance.now() - t0;
       window.tarvelLoaded = { ms: ms };
-      status(tables.rows + ' pairs of ' + tables.tracks.length + ' tracks read from ' + data.title + (data.detail !== null ? ' and its detail table' : '') +
-             ', shown in ' + (ms / 1000).toFixed(1) + ' s', 'ready');
+      status(count(tables.rows, 'pair') + ' of ' + count(tables.tracks.length, 'track') + ' read from ' + tableName +
+             (data.detail !== null ? ' and its detail table' : '') + ', shown in ' + (ms / 1000).toFixed(1) + ' s', 'ready');
     }).catch((e) => {
       $('main').hidden = true;
       status('The page cannot show this table: ' + String(e && e.message ? e.message : e).trim(), 'error');

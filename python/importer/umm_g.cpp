@@ -33,7 +33,7 @@ constexpr char k_no_table_name[] = "mode table";
 py::dict rows_answer(const std::vector<tarvel::import_row>& rows, const std::string& messages, const std::string& table_text) {
     const std::size_t n = rows.size();
     std::vector<double> lat(n), lon(n), state(n * 6);
-    py::list id, time, path, tbl, direction, mode, orbit, nadir, frame, steering, polarization, platform, granule_ur;
+    py::list id, time, path, tbl, direction, mode, orbit, nadir, frame, steering, polarization, platform, granule_ur, footprint;
     for (std::size_t i = 0; i < n; ++i) {
         const tarvel::import_row& r = rows[i];
         lat[i] = r.lat_deg;
@@ -55,6 +55,7 @@ py::dict rows_answer(const std::vector<tarvel::import_row>& rows, const std::str
         polarization.append(r.polarisation);
         platform.append(r.platform);
         granule_ur.append(r.granule_ur);
+        footprint.append(r.footprint);
     }
     py::dict d;
     d["messages"] = messages;
@@ -74,6 +75,7 @@ py::dict rows_answer(const std::vector<tarvel::import_row>& rows, const std::str
     d["polarization"] = polarization;
     d["platform"] = platform;
     d["granule_ur"] = granule_ur;
+    d["footprint"] = footprint;
     d["state"] = py::array_t<double>({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(6)}, state.data());
     return d;
 }

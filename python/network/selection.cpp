@@ -5,8 +5,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@
 #include "tarvel/network/delaunay.h"
 #include "tarvel/network/messages.h"
 #include "tarvel/network/selection.h"
+#include "tarvel/io/detail_table.h"
+#include "tarvel/network/table_check.h"
+#include "tarvel/text/csv.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/track_model.h"
 
@@ -23,28 +28,17 @@ namespace py = pybind11;
 
 namespace tarvel_python {
 
-namespace {
-
-// A dict: per pair the reason bits (0: not chosen) and the component in its track (-1:
-// not chosen), and the messages of every track's choice. Times in ms from 1970-01-01;
-// seasons as "MMDD-MMDD" texts (a bad one raises ValueError).
-py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
-                         const std::vector<std::string>& direction, const std::vector<std::string>& master_id,
-                         const std::vector<std::int64_t>& master_time, const std::vector<std::string>& slave_id,
-                         const std::vector<std::int64_t>& slave_time, const std::vector<double>& bpara,
-                         const std::vector<double>& bperp, const std::vector<double>& critical_baseline,
-                         const std::vector<double>& ratio, const std::vector<double>& coherence,
-                         std::optional<double> max_days, std::optional<double> max_bperp,
-                         std::optional<double> max_ratio, std::optional<double> min_coherence,
-                         const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
-                         std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
-                         std::optional<std::string> star, bool delaunay, bool spanning_tree,
-                         const std::vector<std::pair<double, double>>& hierarchy,
-                         const std::string& exclude_scenes, const std::string& exclude_pairs,
-                         const std::string& include_pairs) {
+tarvel::network::conditions conditions_of(
+    std::optional<double> max_days, std::optional<double> max_bperp, std::optional<double> max_ratio,
+    std::optional<double> min_coherence, const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
+    std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
+    std::optional<std::string> star, bool delaunay, bool spanning_tree,
+    const std::vector<std::pair<double, double>>& hierarchy, const std::vector<std::string>& exclude_scenes,
+    const std::vector<std::string>& exclude_pairs, const std::vector<std::string>& include_pairs) {
+    using tarvel::network::choice_list;
     tarvel::network::conditions c;
     c.design.sequential = sequential;
-    c.design.star = star;
+    if (star) c.design.star = std::string(tarvel::trim(*star));
     c.design.delaunay = delaunay;
     c.design.spanning_tree = spanning_tree;
     for (const auto& [days, metres] : hierarchy) {
@@ -53,13 +47,16 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
             throw py::value_error(std::string("hierarchy: ") + tarvel::network::msg::expect_limit_steps);
         c.design.hierarchy.push_back({days, metres});
     }
-    // The lists as Tarvel_network's options take them (the text of a list).
-    for (const auto& [text, name] : {std::pair{&exclude_pairs, "exclude_pairs"}, {&include_pairs, "include_pairs"}}) {
-        const std::string why = tarvel::network::parse_pair_list(
-            *text, text == &exclude_pairs ? c.choices.left_out_pairs : c.choices.taken_pairs);
-        if (!why.empty()) throw py::value_error(std::string(name) + ": " + why);
-    }
-    tarvel::network::parse_scene_list(exclude_scenes, c.choices.left_out_scenes);
+    // The lists as Tarvel_network's options take them, each text an option's value.
+    for (const auto& [texts, list, name] :
+         {std::tuple{&exclude_scenes, choice_list::left_out_scenes, "exclude_scenes"},
+          {&exclude_pairs, choice_list::left_out_pairs, "exclude_pairs"},
+          {&include_pairs, choice_list::taken_pairs, "include_pairs"}})
+        for (const std::string& text : *texts) {
+            const std::string why =
+                tarvel::network::parse_choice_list(text, tarvel::network::list_form::option, list, c.choices);
+            if (!why.empty()) throw py::value_error(std::string(name) + ": " + why);
+        }
     c.max_days = max_days;
     c.max_bperp_m = max_bperp;
     c.max_ratio = max_ratio;
@@ -73,6 +70,159 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
         if (!why.empty()) throw py::value_error("season '" + text + "': " + why);
         c.seasons.push_back(w);
     }
+    return c;
+}
+
+namespace {
+
+template <class T>
+std::vector<T> column_of(const py::dict& columns, const char* name) {
+    return columns[name].cast<std::vector<T>>();
+}
+
+}  // namespace
+
+std::vector<tarvel::tracks::pair_row> pair_rows_of(const py::dict& columns) {
+    const auto no = column_of<long>(columns, "no");
+    const std::size_t n = no.size();
+    const auto ints = [&](const char* name) {
+        auto v = column_of<long>(columns, name);
+        if (v.size() != n) throw py::value_error(std::string(name) + " differs in length");
+        return v;
+    };
+    const auto reals = [&](const char* name) {
+        auto v = column_of<double>(columns, name);
+        if (v.size() != n) throw py::value_error(std::string(name) + " differs in length");
+        return v;
+    };
+    const auto texts = [&](const char* name) {
+        auto v = column_of<std::string>(columns, name);
+        if (v.size() != n) throw py::value_error(std::string(name) + " differs in length");
+        return v;
+    };
+    const auto rsp = ints("rsp"), frame = ints("frame"), master_time = ints("master_time"),
+               slave_time = ints("slave_time"), btemp = ints("btemp");
+    const auto direction = texts("direction");
+    const auto bpara = reals("bpara"), bperp = reals("bperp");
+    const auto slant = reals("slant_range"), look = reals("look_angle"), incidence = reals("incidence_angle"),
+               wavelength = reals("wavelength"), bandwidth = reals("range_bandwidth"),
+               hoa = reals("height_of_ambiguity"), critical = reals("critical_baseline"),
+               ratio = reals("bperp_critical_ratio"), coherence = reals("coherence");
+    struct scene_columns {
+        std::vector<std::string> id, orb, mode, pol, scan, burst, yaw;
+        std::vector<double> lat, lon, nadir;
+        std::vector<long> tbl;
+    };
+    const auto scenes = [&](const std::string& prefix) {
+        scene_columns c;
+        c.id = texts((prefix + "id").c_str());
+        c.orb = texts((prefix + "orb").c_str());
+        c.mode = texts((prefix + "mode").c_str());
+        c.pol = texts((prefix + "pol").c_str());
+        c.scan = texts((prefix + "scan").c_str());
+        c.burst = texts((prefix + "burst").c_str());
+        c.yaw = texts((prefix + "yaw").c_str());
+        c.lat = reals((prefix + "lat").c_str());
+        c.lon = reals((prefix + "lon").c_str());
+        c.nadir = reals((prefix + "nadir").c_str());
+        c.tbl = ints((prefix + "tbl").c_str());
+        return c;
+    };
+    const scene_columns m = scenes("master_"), sl = scenes("slave_");
+    const auto scene = [](const scene_columns& c, std::size_t i) {
+        tarvel::result_scene s;
+        s.id = c.id[i];
+        s.lat_deg = c.lat[i];
+        s.lon_deg = c.lon[i];
+        s.orbit = c.orb[i];
+        s.tblno = static_cast<int>(c.tbl[i]);
+        s.mode = c.mode[i];
+        s.pol = c.pol[i];
+        s.nadir_deg = c.nadir[i];
+        s.scan = c.scan[i];
+        s.rate = c.burst[i];
+        s.yaw = c.yaw[i];
+        return s;
+    };
+    std::vector<tarvel::tracks::pair_row> rows(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        tarvel::tracks::pair_row& r = rows[i];
+        r.line = i + 2;
+        r.no = static_cast<int>(no[i]);
+        r.rsp = static_cast<int>(rsp[i]);
+        r.frame = static_cast<int>(frame[i]);
+        r.direction = direction[i];
+        r.bpara_m = bpara[i];
+        r.bperp_m = bperp[i];
+        r.master = scene(m, i);
+        r.slave = scene(sl, i);
+        r.master_time = tarvel::obs_time_of_ms(master_time[i]);
+        r.slave_time = tarvel::obs_time_of_ms(slave_time[i]);
+        if (std::isnan(slant[i])) continue;
+        tarvel::detail_row d;
+        d.no = no[i];
+        d.master_id = r.master.id;
+        d.slave_id = r.slave.id;
+        d.btemp_days = btemp[i];
+        d.bpara_m = r.bpara_m;
+        d.bperp_m = r.bperp_m;
+        d.slant_range_m = slant[i];
+        d.look_deg = look[i];
+        d.incidence_deg = incidence[i];
+        d.sensor_figures = !std::isnan(wavelength[i]);
+        if (d.sensor_figures) {
+            d.wavelength_m = wavelength[i];
+            d.range_bandwidth_hz = bandwidth[i];
+            if (!std::isnan(hoa[i])) d.height_of_ambiguity_m = hoa[i];
+            d.critical_baseline_m = critical[i];
+            d.bperp_critical_ratio = ratio[i];
+            d.coherence = coherence[i];
+        }
+        r.detail = d;
+    }
+    return rows;
+}
+
+std::vector<track_and_network> networks_of(const std::vector<tarvel::tracks::pair_row>& rows,
+                                           const std::vector<bool>& chosen) {
+    std::vector<track_and_network> out;
+    for (tarvel::tracks::track_model& t : tarvel::tracks::build_tracks(rows)) {
+        tarvel::network::track_network net;
+        net.reasons.assign(t.pairs.size(), 0);
+        for (std::size_t k = 0; k < t.pairs.size(); ++k)
+            for (const tarvel::tracks::pair_row* r : t.pairs[k].rows)
+                if (chosen.at(static_cast<std::size_t>(r - rows.data()))) net.reasons[k] = tarvel::network::listed;
+        tarvel::network::number_components(t, net);
+        out.push_back({std::move(t), std::move(net)});
+    }
+    return out;
+}
+
+namespace {
+
+// A dict: per pair the reason bits (0: not chosen) and the component in its track (-1:
+// not chosen), and the messages of every track's choice. Times in ms from 1970-01-01;
+// seasons as "MMDD-MMDD" texts (a bad one raises ValueError); the lists as the texts of
+// Tarvel_network's options (each text as the option's value, entries separated by
+// commas). The conditions are checked against the whole table first, as Tarvel_network
+// checks them (table_check.h), the table named `table` in the refusal: TarvelError.
+py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
+                         const std::vector<std::string>& direction, const std::vector<std::string>& master_id,
+                         const std::vector<std::int64_t>& master_time, const std::vector<std::string>& slave_id,
+                         const std::vector<std::int64_t>& slave_time, const std::vector<double>& bpara,
+                         const std::vector<double>& bperp, const std::vector<double>& critical_baseline,
+                         const std::vector<double>& ratio, const std::vector<double>& coherence,
+                         std::optional<double> max_days, std::optional<double> max_bperp,
+                         std::optional<double> max_ratio, std::optional<double> min_coherence,
+                         const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
+                         std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
+                         std::optional<std::string> star, bool delaunay, bool spanning_tree,
+                         const std::vector<std::pair<double, double>>& hierarchy,
+                         const std::vector<std::string>& exclude_scenes, const std::vector<std::string>& exclude_pairs,
+                         const std::vector<std::string>& include_pairs, const std::string& table) {
+    const tarvel::network::conditions c =
+        conditions_of(max_days, max_bperp, max_ratio, min_coherence, seasons, nearest, bridges, connect, sequential,
+                      star, delaunay, spanning_tree, hierarchy, exclude_scenes, exclude_pairs, include_pairs);
     const std::size_t n = no.size();
     std::vector<tarvel::tracks::pair_row> rows(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -105,6 +255,11 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
     string_sink sink;
     {
         py::gil_scoped_release unlocked;
+        try {
+            tarvel::network::check_table(rows, c, table);
+        } catch (const driver_error& e) {
+            throw failure(e.what(), e.status(), "");
+        }
         for (const tarvel::tracks::track_model& t : tarvel::tracks::build_tracks(rows)) {
             const tarvel::network::track_network net = tarvel::network::choose_track(t, c, sink);
             for (std::size_t k = 0; k < t.pairs.size(); ++k) {
@@ -124,22 +279,51 @@ py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp
     return d;
 }
 
-// Raises ValueError "<name>: <what is expected>, not <value>" when the condition `name`
-// does not take `value`, as Tarvel_network's option does not.
-void check_condition(const std::string& name, double value) {
+// The value of the condition `name` as Tarvel_network's option takes it (a float, or
+// for `nearest` and `sequential` an int), from a Python number (the caller has checked
+// that it is one). Raises ValueError "<name>: <what is expected>, not <value>" when the
+// option would refuse it: as the option, a number too large for a double (2**1024) is
+// no finite number, and a count too large for the program's whole numbers is no count.
+py::object take_condition(const std::string& name, const py::object& value) {
     using tarvel::network::condition;
     static const std::pair<const char*, condition> k_names[] = {
         {"max_days", condition::max_days},           {"max_bperp", condition::max_bperp},
         {"max_ratio", condition::max_ratio},         {"min_coherence", condition::min_coherence},
         {"nearest", condition::nearest},             {"bridges", condition::bridges},
         {"sequential", condition::nearest}};
-    for (const auto& [text, which] : k_names) {
-        if (name != text) continue;
-        if (const char* why = tarvel::network::condition_problem(which, value))
-            throw py::value_error(name + ": " + why + ", not " + py::repr(py::float_(value)).cast<std::string>());
-        return;
+    const auto* found = std::find_if(std::begin(k_names), std::end(k_names),
+                                     [&name](const auto& n) { return name == n.first; });
+    if (found == std::end(k_names)) throw py::value_error("no condition '" + name + "'");
+    const condition which = found->second;
+    // The value as a double; beyond the doubles (an int of 2**1024), an infinity.
+    double v = PyFloat_AsDouble(value.ptr());
+    std::string shown;
+    if (v == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        PyErr_Clear();
+        v = value < py::int_(0) ? -HUGE_VAL : HUGE_VAL;
+        shown = py::repr(value).cast<std::string>();
+    } else {
+        shown = py::repr(py::float_(v)).cast<std::string>();
     }
-    throw py::value_error("no condition '" + name + "'");
+    const char* why = tarvel::network::condition_problem(which, v);
+    if (why == nullptr && which == condition::nearest) {
+        // A count the program reads into its whole numbers (std::size_t).
+        const py::int_ whole(value);
+        const unsigned long long n = PyLong_AsUnsignedLongLong(whole.ptr());
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            why = tarvel::network::msg::expect_count;
+            shown = py::repr(whole).cast<std::string>();
+        } else if (n > std::numeric_limits<std::size_t>::max()) {
+            why = tarvel::network::msg::expect_count;
+            shown = py::repr(whole).cast<std::string>();
+        } else {
+            return whole;
+        }
+    }
+    if (why != nullptr) throw py::value_error(name + ": " + why + ", not " + shown);
+    return py::float_(v);
 }
 
 }  // namespace
@@ -147,8 +331,8 @@ void check_condition(const std::string& name, double value) {
 void add_binding_network_selection(py::module_& m) {
     m.def("select_network", &select_network,
           "The network selection over pairs given column by column: a dict of reasons, components and messages.");
-    m.def("check_condition", &check_condition, py::arg("name"), py::arg("value"),
-          "Raises ValueError when the condition does not take the value.");
+    m.def("take_condition", &take_condition, py::arg("name"), py::arg("value"),
+          "The condition's value as Tarvel_network's option takes it; ValueError when the option refuses it.");
     m.def("reason_text", &tarvel::network::reason_text, py::arg("reasons"), "The reason bits as text.");
     m.def(
         "delaunay_edges",

@@ -175,7 +175,7 @@ py::dict read_catalogue(const std::string& directory) {
     const std::size_t n = scenes.size();
     std::vector<std::int64_t> time(n);
     std::vector<double> lat(n), lon(n), state(n * 6);
-    py::list id, path, tbl, direction, mode, orbit, nadir, frame, steering;
+    py::list id, path, tbl, direction, mode, orbit, nadir, frame, steering, footprint;
     for (std::size_t i = 0; i < n; ++i) {
         const tarvel::search::catalogue_scene& c = scenes[i];
         time[i] = c.time_ms;
@@ -191,6 +191,7 @@ py::dict read_catalogue(const std::string& directory) {
         nadir.append(c.nadir);
         frame.append(c.frame);
         steering.append(c.steering);
+        footprint.append(c.footprint);
     }
     py::dict d;
     d["messages"] = messages;
@@ -206,6 +207,7 @@ py::dict read_catalogue(const std::string& directory) {
     d["nadir"] = nadir;
     d["frame"] = frame;
     d["steering"] = steering;
+    d["footprint"] = footprint;
     d["state"] = py::array_t<double>({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(6)}, state.data());
     return d;
 }

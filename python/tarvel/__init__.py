@@ -7,8 +7,14 @@ pair search behind ``Tarvel``) without files or processes of the programs:
 - ``read_catalogue(directory)``: the scenes of a catalogue directory as ``Tarvel``
   takes them, as a NumPy structured array;
 - ``search(directory, cls="AUTO", ...)``: the pair search with the conditions of a run
-  parameter file, returning every column of the result table and the per-pair
-  figures as a NumPy structured array.
+  parameter file (over a catalogue directory, or the records ``import_umm_g`` returns),
+  returning every column of the result table and the per-pair figures as a NumPy
+  structured array;
+- ``select_network(pairs, ...)`` and ``write_lists(network, kinds, directory)``: the
+  network of ``Tarvel_network`` and the pair lists it writes for processing tools;
+- ``to_geojson``, ``to_dataframe``, ``to_geodataframe``: the scenes on a map (GeoJSON,
+  GeoPandas) and the arrays as pandas DataFrames;
+- ``explore(result, **conditions)``: the page explorer, inline in a notebook.
 
 Messages of a run: ``WARNING`` lines are issued as ``TarvelWarning`` warnings, the
 others are logged on the logger ``"tarvel"`` at INFO level. A run that ends with an
@@ -27,10 +33,14 @@ centre, one state a row of six numbers.
 
 from __future__ import annotations
 
+import html
+import json
 import logging
 import os
+import tempfile
+import urllib.parse
 import warnings
-from typing import Any, NamedTuple, Optional, Sequence, Union
+from typing import Any, Mapping, NamedTuple, Optional, Sequence, Union
 
 import numpy as np
 
@@ -39,7 +49,15 @@ from . import _tarvel
 __all__ = ["Baselines", "EngineError", "GEOMETRIES", "CLASSES", "SEARCH_FIELDS", "SEARCH_DTYPE", "CATALOGUE_FIELDS",
            "TarvelError", "TarvelWarning", "baselines", "read_catalogue", "read_result_table", "search",
            "select_network", "import_umm_g", "search_archive", "Imported", "IMPORT_FIELDS",
-           "__version__"]
+           "Network", "write_lists", "to_geojson", "write_geojson", "to_dataframe", "to_geodataframe",
+           "explore", "Explorer", "__version__"]
+
+
+def __dir__() -> list[str]:
+    """The module's names: its public ones (``__all__``) and those of its own that begin
+    with an underscore, without the names it imports for its own use (``np``, ``os``,
+    ``Any``, ``Optional``, ...), which are not part of it."""
+    return sorted(name for name in globals() if name in __all__ or name.startswith("_"))
 
 #: The version of Tarvel the module was built from.
 __version__: str = _tarvel.__version__
@@ -283,7 +301,8 @@ def _structured(columns: dict, fields: Sequence[str], floats: set = _FLOAT, ints
     return out
 
 
-def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: Optional[str] = None,
+def search(directory: Union[str, os.PathLike, np.ndarray, "Imported"], cls: str = "AUTO", *,
+           scene_id: Optional[str] = None,
            rsp: Optional[str] = None, center_frame: Optional[str] = None, opr_mode: Optional[str] = None,
            tbl_no: Optional[str] = None, direction: Optional[str] = None,
            term_cont: Optional[tuple] = None, term_season: Optional[tuple] = None,
@@ -296,7 +315,8 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
     ==================  =========================  ==========================================
     keyword             run parameter              value
     ==================  =========================  ==========================================
-    ``directory``       ``Inventry_Dir``           the catalogue directory (CSV files)
+    ``directory``       ``Inventry_Dir``           the catalogue directory (CSV files), or the
+                                                   scenes themselves (below)
     ``cls``             ``Com_Class``              ``"AUTO"`` (no run parameter file),
                                                    ``"ALL"`` or ``"M"``
     ``scene_id``        ``Scene_ID``               class M: the master scene
@@ -324,6 +344,14 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
     ``./lib/sensor_table.dat`` (relative to the current directory) when it exists, as
     ``Tarvel`` reads it, and otherwise the table shipped with the package (the
     installed tables of ``data/``), so that a search works in any directory.
+
+    In place of a directory, ``directory`` may be the scenes themselves: what
+    ``import_umm_g`` or ``search_archive`` returns (an ``Imported``, whose mode table is
+    then the search's unless ``mode_table`` is given), or a catalogue array with the
+    fields ``CATALOGUE_FIELDS`` (``read_catalogue``'s, or ``import_umm_g``'s scenes). The
+    scenes are written as ``Tarvel_import`` writes a catalogue file (the catalogue's
+    decimals: 0.001 degree, 1e-6 km, 1e-7 km/s), into a temporary directory that is
+    removed after the search, and searched there as ``Tarvel`` would search that file.
 
     Returns
     -------
@@ -358,6 +386,11 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
     TypeError
         A condition that is not a string, a path that is not a path.
     """
+    if isinstance(directory, (Imported, np.ndarray)):
+        return _search_scenes(directory, cls, mode_table, dict(
+            scene_id=scene_id, rsp=rsp, center_frame=center_frame, opr_mode=opr_mode, tbl_no=tbl_no,
+            direction=direction, term_cont=term_cont, term_season=term_season, geometry=geometry,
+            sensor_table=sensor_table))
     directory = _path(directory, "directory")
     mode_table = _table(mode_table, "mode_table", "ondrel_table.dat")
     sensor_table = _table(sensor_table, "sensor_table", "sensor_table.dat")
@@ -401,6 +434,51 @@ def search(directory: Union[str, os.PathLike], cls: str = "AUTO", *, scene_id: O
     return _search_array(columns)
 
 
+#: The fields a catalogue array must have for ``search``; the others of
+#: ``IMPORT_FIELDS`` are written empty where the array lacks them.
+_SCENE_FIELDS = ("id", "time", "lat", "lon", "path", "tbl", "direction", "mode", "orbit", "nadir", "frame",
+                 "steering", "state")
+
+
+def _search_scenes(scenes: Any, cls: str, mode_table: Any, conditions: dict) -> np.ndarray:
+    """``search`` over scenes in memory: written as a catalogue file into a temporary
+    directory, with the imported mode table, and searched there."""
+    table_text = None
+    if isinstance(scenes, Imported):
+        if mode_table is None:
+            table_text = scenes.mode_table
+        scenes = scenes.scenes
+    names = scenes.dtype.names or ()
+    missing = [name for name in _SCENE_FIELDS if name not in names]
+    if missing:
+        raise TypeError(f"scenes must be a catalogue array with the fields CATALOGUE_FIELDS (missing: "
+                        f"{', '.join(missing)})")
+    n = len(scenes)
+    columns = {}
+    for name in IMPORT_FIELDS:
+        if name == "time":
+            columns[name] = scenes["time"].astype("datetime64[ms]").astype(np.int64).tolist()
+        elif name == "state":
+            columns[name] = np.asarray(scenes["state"], dtype=np.float64).reshape(n, 6).tolist()
+        elif name in ("lat", "lon"):
+            columns[name] = np.asarray(scenes[name], dtype=np.float64).tolist()
+        elif name in names:
+            columns[name] = ["" if v is None else str(v) for v in scenes[name]]
+        else:
+            columns[name] = [""] * n
+    text = _tarvel.catalogue_text(columns)
+    with tempfile.TemporaryDirectory(prefix="tarvel-scenes-") as work:
+        inventory = os.path.join(work, "inventry")
+        os.mkdir(inventory)
+        with open(os.path.join(inventory, "scenes.csv"), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        if table_text is not None:
+            mode_table = os.path.join(work, "ondrel_table.dat")
+            with open(mode_table, "w", encoding="utf-8", newline="") as f:
+                f.write(table_text)
+        return search(inventory, cls, mode_table=mode_table, **conditions)
+
+
 def _scene_column(scenes: dict, name: str) -> np.ndarray:
     values = scenes[name]
     return values if isinstance(values, np.ndarray) else _texts(values)
@@ -409,7 +487,7 @@ def _scene_column(scenes: dict, name: str) -> np.ndarray:
 #: Fields of ``read_catalogue``'s structured array.
 CATALOGUE_FIELDS: tuple[str, ...] = (
     "id", "time", "lat", "lon", "path", "tbl", "direction", "mode", "orbit", "nadir", "frame", "steering",
-    "state",
+    "state", "footprint",
 )
 
 
@@ -476,15 +554,82 @@ def read_result_table(path: Union[str, os.PathLike],
                           for name in SEARCH_FIELDS})
 
 
-def _limit(value: Any, name: str, integer: bool = False) -> Any:
+def _limit(value: Any, name: str) -> Any:
     """A condition of ``select_network``: a number that ``Tarvel_network``'s option of
-    the same name takes."""
+    the same name takes (ValueError with the option's text otherwise, also for numbers
+    beyond any double or count)."""
     if value is None:
         return None
     if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
-    _tarvel.check_condition(name, float(value))
-    return int(value) if integer else float(value)
+    return _tarvel.take_condition(name, value)
+
+
+def _flag(value: Any, name: str) -> bool:
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+    return bool(value)
+
+
+def _texts_of(value: Any) -> Optional[list[str]]:
+    """A text as a list of one, the texts of an iterable of texts, else None."""
+    if isinstance(value, str):
+        return [value]
+    if isinstance(value, (bytes, dict)):
+        return None
+    try:
+        texts = list(value)
+    except TypeError:
+        return None
+    return texts if all(isinstance(t, str) for t in texts) else None
+
+
+def _list_texts(value: Any, name: str) -> list[str]:
+    """A list option of ``select_network``: one text (the option's value, entries
+    separated by commas) or a sequence of them (the option given once for each)."""
+    texts = _texts_of(value)
+    if texts is None:
+        raise TypeError(f"{name} must be a text or a list of texts, not {type(value).__name__}")
+    for t in texts:
+        if "\0" in t:
+            raise ValueError(f"{name} must be texts without NUL characters")
+    return list(texts)
+
+
+def _limit_steps(value: Any) -> list[tuple[float, float]]:
+    """``hierarchy``: (days, metres) pairs of numbers; a number beyond any double is
+    infinite (and refused as the option refuses it)."""
+    if not isinstance(value, (list, tuple)):
+        raise TypeError(f"hierarchy must be a list of (days, metres) pairs, not {type(value).__name__}")
+    steps = []
+    for step in value:
+        if not isinstance(step, (list, tuple)) or len(step) != 2 or not all(
+                isinstance(x, (int, float, np.integer, np.floating)) and not isinstance(x, bool) for x in step):
+            raise TypeError(f"hierarchy must be a list of (days, metres) pairs of numbers, not holding {step!r}")
+        try:
+            steps.append((float(step[0]), float(step[1])))
+        except OverflowError:
+            steps.append((float("inf"), float("inf")))
+    return steps
+
+
+class Network(np.ndarray):
+    """What ``select_network`` chose: the chosen pairs as a structured array (the fields
+    of the pairs, ``reason`` and ``component``), which also keeps what it was chosen
+    from, for ``write_lists``, ``to_geojson`` and ``explore``:
+
+    ``pairs``
+        the pairs the network was chosen from (every pair of the table);
+    ``conditions``
+        ``select_network``'s conditions, by keyword.
+    """
+
+    pairs: Optional[np.ndarray]
+    conditions: dict
+
+    def __array_finalize__(self, obj: Any) -> None:
+        self.pairs = getattr(obj, "pairs", None)
+        self.conditions = getattr(obj, "conditions", {})
 
 
 def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Optional[Union[str, os.PathLike]] = None,
@@ -494,7 +639,7 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
                    connect: bool = False, sequential: Optional[int] = None, star: Optional[str] = None,
                    delaunay: bool = False, spanning_tree: bool = False,
                    hierarchy: Sequence[tuple[float, float]] = (), exclude_scenes: Sequence[str] = (),
-                   exclude_pairs: Sequence[str] = (), include_pairs: Sequence[str] = ()) -> np.ndarray:
+                   exclude_pairs: Sequence[str] = (), include_pairs: Sequence[str] = ()) -> "Network":
     """The interferograms to process: the network selection of ``Tarvel_network``, track
     by track, in process.
 
@@ -518,15 +663,22 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     ``hierarchy`` (``(days, metres)`` limits, a pair within any of them).
     ``exclude_scenes`` (ids or dates), ``exclude_pairs`` and ``include_pairs``
     (``"FIRST:SECOND"`` or ``"YYYYMMDD_YYYYMMDD"``) leave scenes and pairs out, or
-    always take pairs.
+    always take pairs: a text is the option's value (entries separated by commas,
+    trimmed), a list of texts the option given once for each.
+
+    Before choosing, the conditions are checked against the whole table as
+    ``Tarvel_network`` checks them: a design needs pairs, and the ``star`` and every
+    entry of the lists must name something in some track (a scene by id or date; a pair
+    of the table by the names of its two scenes).
 
     What is chosen on each track is logged as ``Tarvel_network``'s ``MESSAGE`` lines;
     components that ``connect`` cannot join are issued as a ``TarvelWarning``.
 
     Returns
     -------
-    numpy.ndarray
-        The chosen pairs in table order: the fields of ``pairs`` and ``reason`` (the
+    Network
+        The chosen pairs in table order (a structured array that also keeps ``pairs``
+        and the ``conditions``): the fields of ``pairs`` and ``reason`` (the
         reasons each was chosen, ``limits``, ``nearest``, ``bridge``, ``joining``,
         ``sequential``, ``star``, ``delaunay``, ``tree``, ``hierarchy``, ``list``
         joined by ``;``) and ``component`` (its component in its track, numbered from 0
@@ -535,16 +687,27 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     Raises
     ------
     ValueError
-        A condition that ``Tarvel_network`` refuses: not finite, negative, a coherence
-        above 1, a bridge tolerance above 182 days, ``nearest`` not a whole number of at
-        least 1; a season that is not ``MMDD-MMDD``; a baseline that is not finite.
+        A condition that ``Tarvel_network``'s option refuses, with the option's text of
+        what it expects: not finite (also beyond any double, ``2**1024``), negative, a
+        coherence above 1, a bridge tolerance above 182 days, ``nearest`` or
+        ``sequential`` not a whole number from 1 to the program's largest; a hierarchy
+        limit that is not a number of at least 0, more than 64 of them; a season that is
+        not ``MMDD-MMDD``; a pair that is no pair; a baseline that is not finite.
     TypeError
-        A condition that is not a number; ``pairs`` that is neither an array of
-        ``SEARCH_FIELDS`` nor a path.
+        A condition that is not a number; ``connect``, ``delaunay`` or ``spanning_tree``
+        not ``True`` or ``False``; ``star`` not a text; ``seasons`` or a list that is
+        not a text or a list of texts; ``hierarchy`` not a list of ``(days, metres)``
+        pairs of numbers; ``pairs`` that is neither an array of ``SEARCH_FIELDS`` nor a
+        path.
     TarvelError
-        A result table or detail table that cannot be read (``read_result_table``).
+        A result table or detail table that cannot be read (``read_result_table``); a
+        design over a table without pairs, a ``star`` or a list entry that names nothing
+        in the table: ``Tarvel_network``'s line and status (the table named by its path,
+        or ``pairs`` for an array).
     """
+    table = None
     if isinstance(pairs, (str, os.PathLike)):
+        table = _path(pairs, "pairs")
         pairs = read_result_table(pairs, detail)
     elif detail is not None:
         raise ValueError("detail is for a result table given by its path")
@@ -553,11 +716,16 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         raise TypeError("pairs must be the array search() or read_result_table() returns, or a path")
     if isinstance(seasons, str):
         seasons = [seasons]
+    elif isinstance(seasons, (bytes, dict)) or not hasattr(seasons, "__iter__"):
+        raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(seasons).__name__}")
+    seasons = list(seasons)
     for s in seasons:
         if not isinstance(s, str):
             raise TypeError(f"seasons must be texts MMDD-MMDD, not {type(s).__name__}")
-    if not isinstance(connect, bool):
-        raise TypeError(f"connect must be True or False, not {type(connect).__name__}")
+    if star is not None and not isinstance(star, str):
+        raise TypeError(f"star must be a scene id or a date YYYYMMDD (str), not {type(star).__name__}")
+    if star is not None and "\0" in star:
+        raise ValueError("star must be a text without NUL characters")
     for name in ("bpara", "bperp"):
         finite = np.isfinite(pairs[name])
         if not finite.all():
@@ -568,20 +736,19 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         if np.isnat(values).any():
             raise ValueError(f"pair {int(np.argmax(np.isnat(values)))}: time 'NaT' is not a time")
         times[name] = values.astype(np.int64).tolist()
+    table = "pairs" if table is None else table
+    conditions = dict(max_days=max_days, max_bperp=max_bperp, max_ratio=max_ratio, min_coherence=min_coherence,
+                      seasons=tuple(seasons), nearest=nearest, bridges=bridges, connect=connect, sequential=sequential,
+                      star=star, delaunay=delaunay, spanning_tree=spanning_tree,
+                      hierarchy=tuple(hierarchy) if isinstance(hierarchy, list) else hierarchy,
+                      exclude_scenes=exclude_scenes, exclude_pairs=exclude_pairs, include_pairs=include_pairs)
+    arguments = _condition_arguments(conditions)
     answer = _call(
         _tarvel.select_network,
         pairs["no"].tolist(), pairs["rsp"].tolist(), pairs["frame"].tolist(), pairs["direction"].tolist(),
         pairs["master_id"].tolist(), times["master_time"], pairs["slave_id"].tolist(), times["slave_time"],
         pairs["bpara"].tolist(), pairs["bperp"].tolist(), pairs["critical_baseline"].tolist(),
-        pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(),
-        _limit(max_days, "max_days"), _limit(max_bperp, "max_bperp"), _limit(max_ratio, "max_ratio"),
-        _limit(min_coherence, "min_coherence"), list(seasons), _limit(nearest, "nearest", integer=True),
-        _limit(bridges, "bridges"), connect, _limit(sequential, "sequential", integer=True),
-        None if star is None else _text(star, "star"), bool(delaunay), bool(spanning_tree),
-        [(float(d), float(m)) for d, m in hierarchy],
-        "\n".join(_text(v, "exclude_scenes") for v in ([exclude_scenes] if isinstance(exclude_scenes, str) else exclude_scenes)),
-        "\n".join(_text(v, "exclude_pairs") for v in ([exclude_pairs] if isinstance(exclude_pairs, str) else exclude_pairs)),
-        "\n".join(_text(v, "include_pairs") for v in ([include_pairs] if isinstance(include_pairs, str) else include_pairs)))
+        pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(), *arguments, table)
     reasons, component = answer["reasons"], answer["component"]
     chosen = reasons != 0
     texts = [_tarvel.reason_text(int(r)) for r in reasons[chosen]]
@@ -591,7 +758,23 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
         out[name] = pairs[name][chosen]
     out["reason"] = texts
     out["component"] = component[chosen]
-    return out
+    network = out.view(Network)
+    network.pairs = pairs.copy()  # kept as chosen from, whatever becomes of the caller's array
+    network.conditions = conditions
+    return network
+
+
+def _condition_arguments(c: dict) -> list:
+    """``select_network``'s conditions as the C++ part takes them, checked as
+    ``Tarvel_network``'s options check them (TypeError, ValueError with the option's
+    text)."""
+    return [_limit(c["max_days"], "max_days"), _limit(c["max_bperp"], "max_bperp"),
+            _limit(c["max_ratio"], "max_ratio"), _limit(c["min_coherence"], "min_coherence"), list(c["seasons"]),
+            _limit(c["nearest"], "nearest"), _limit(c["bridges"], "bridges"), _flag(c["connect"], "connect"),
+            _limit(c["sequential"], "sequential"), c["star"], _flag(c["delaunay"], "delaunay"),
+            _flag(c["spanning_tree"], "spanning_tree"), _limit_steps(c["hierarchy"]),
+            _list_texts(c["exclude_scenes"], "exclude_scenes"), _list_texts(c["exclude_pairs"], "exclude_pairs"),
+            _list_texts(c["include_pairs"], "include_pairs")]
 
 
 #: Fields of ``import_umm_g``'s scenes: those of ``read_catalogue`` and the scene's
@@ -726,3 +909,336 @@ def search_archive(mission: str, *, path: Optional[int] = None, frame: Optional[
         with open(os.path.join(pages_dir, "query.txt"), "w") as f:
             f.write(url + "\n")
     return _imported(answer)
+
+
+def _pair_columns(pairs: np.ndarray) -> dict:
+    """The columns of an array of ``SEARCH_FIELDS`` as the C++ part takes them (times
+    in ms from 1970-01-01, texts as str)."""
+    columns = {}
+    for name in SEARCH_FIELDS:
+        values = pairs[name]
+        if name in _TIME:
+            values = values.astype("datetime64[ms]")
+            if np.isnat(values).any():
+                raise ValueError(f"pair {int(np.argmax(np.isnat(values)))}: time 'NaT' is not a time")
+            columns[name] = values.astype(np.int64).tolist()
+        elif name in _INT:
+            columns[name] = np.asarray(values, dtype=np.int64).tolist()
+        elif name in _FLOAT:
+            columns[name] = np.asarray(values, dtype=np.float64).tolist()
+        else:
+            columns[name] = [str(v) for v in values]
+    return columns
+
+
+def _pairs_of(result: Any, name: str = "result") -> tuple[np.ndarray, Optional[list]]:
+    """The pairs of a result (an array of ``SEARCH_FIELDS``, a ``Network``, or a result
+    table's path) and, for a network, which of them it chose."""
+    if isinstance(result, (str, os.PathLike)):
+        result = read_result_table(result)
+    if isinstance(result, Network) and result.pairs is not None:
+        chosen_keys = set(zip(result["no"].tolist(), result["master_id"].tolist(), result["slave_id"].tolist()))
+        pairs = result.pairs
+        chosen = [key in chosen_keys for key in zip(pairs["no"].tolist(), pairs["master_id"].tolist(),
+                                                    pairs["slave_id"].tolist())]
+        return pairs, chosen
+    if not isinstance(result, np.ndarray) or result.dtype.names is None or \
+            not set(SEARCH_FIELDS) <= set(result.dtype.names):
+        raise TypeError(f"{name} must be what search(), read_result_table() or select_network() returns, or a path")
+    return result, None
+
+
+def write_lists(network: "Network", kinds: Union[str, Sequence[str]], directory: Union[str, os.PathLike], *,
+                stem: str = "{id}") -> list[str]:
+    """The pair lists that processing tools read, of a network ``select_network`` chose,
+    written into ``directory`` by the writer of ``Tarvel_network --lists``: the same
+    files, byte for byte, as ``Tarvel_network`` writes with the same conditions and
+    ``--lists kinds --stem stem`` on the same pairs.
+
+    ``kinds`` is ``"all"``, or names (a list, or one text separated by commas) of
+    ``date12`` (MintPy's date12 list), ``alos`` (ISCE2 alosStack's dates and pairs),
+    ``intf`` (GMTSAR's intf.in, scene stems made with ``stem``: ``{id}`` the scene id,
+    ``{date}`` its date), ``hyp3`` (ASF HyP3 job requests), ``miaplpy`` (MiaplPy's list
+    of interferograms), ``indexes`` and ``signed`` (the pairs with signed baselines); see
+    ``docs/Tarvel_network.md``, PAIR LISTS. Each list is per track,
+    ``<track>_<list file>``; the directory is made when missing, and every file is
+    written whole, all of them or none. Pairs left out of job requests (scenes that are
+    no Sentinel-1 IW SLC granule) are said as a ``TarvelWarning``.
+
+    Returns
+    -------
+    list of str
+        The paths of the files written.
+
+    Raises
+    ------
+    TypeError
+        ``network`` is not what ``select_network`` returns.
+    ValueError
+        Unknown kinds, a stem without ``{id}`` or ``{date}`` or with ``:``.
+    TarvelError
+        A directory or file that cannot be written (nothing is then written).
+    """
+    if not isinstance(network, Network) or network.pairs is None:
+        raise TypeError("network must be what select_network() returns")
+    if not isinstance(kinds, str):
+        kinds = ",".join(_text(k, "kinds") for k in kinds)
+    pairs, chosen = _pairs_of(network, "network")
+    answer = _call(_tarvel.write_lists, _pair_columns(pairs), chosen, kinds, _text(stem, "stem"),
+                   _path(directory, "directory"), *_condition_arguments(network.conditions))
+    return list(answer["files"])
+
+
+def _footprints(footprints: Any) -> tuple[dict, str]:
+    """Footprints as the C++ part takes them: texts by scene id, or a footprint table's
+    path."""
+    if footprints is None:
+        return {}, ""
+    if isinstance(footprints, (str, os.PathLike)):
+        return {}, _path(footprints, "footprints")
+    if isinstance(footprints, Imported):
+        footprints = footprints.scenes
+    if isinstance(footprints, np.ndarray):
+        if footprints.dtype.names is None or not {"id", "footprint"} <= set(footprints.dtype.names):
+            raise TypeError("footprints must be a catalogue array with the fields id and footprint")
+        texts: dict = {}
+        for scene_id, text in zip(footprints["id"].tolist(), footprints["footprint"].tolist()):
+            texts.setdefault(str(scene_id), "" if text is None else str(text))
+        return texts, ""
+    if isinstance(footprints, Mapping):
+        return {str(k): str(v) for k, v in footprints.items()}, ""
+    raise TypeError("footprints must be a catalogue array, a mapping of scene ids to footprints, or the path "
+                    f"of a footprint table, not {type(footprints).__name__}")
+
+
+def to_geojson(result: Any, footprints: Any = None) -> str:
+    """The scenes and tracks of a result, or of a network, on a map: RFC 7946 GeoJSON
+    as ``Tarvel_plot --geojson`` (for pairs) and ``Tarvel_network --geojson`` (for a
+    network) write it, by the same writer.
+
+    ``result`` is what ``search`` or ``read_result_table`` returns, a result table's
+    path, or what ``select_network`` returns (the map then gives each scene its
+    component and chosen pairs). ``footprints`` gives the scenes' footprints: the scenes
+    of ``import_umm_g``, ``search_archive`` or ``read_catalogue`` (their ``footprint``
+    field), a mapping of scene ids to footprint texts, or the path of a footprint table
+    (``Out_Footprints``); a scene without one is drawn at its centre. A footprint that
+    cannot be drawn is said as a ``TarvelWarning``.
+
+    One feature a track (the outline of its scenes, its scene and pair counts and date
+    span), then one a scene (its footprint polygon, else its centre point; its id,
+    date, track, perpendicular baseline to the track's reference and pair count);
+    longitude and latitude, counter-clockwise rings, polygons that cross the
+    antimeridian cut in two (*docs/file-formats.md*, "The scene map").
+    """
+    pairs, chosen = _pairs_of(result)
+    texts, table = _footprints(footprints)
+    return _call(_tarvel.map_geojson, _pair_columns(pairs), chosen, texts, table)["text"]
+
+
+def write_geojson(path: Union[str, os.PathLike], result: Any, footprints: Any = None) -> None:
+    """``to_geojson(result, footprints)`` written into ``path``, whole or not at all."""
+    text = to_geojson(result, footprints)
+    _tarvel.write_file(_path(path, "path"), text.encode("utf-8"))
+
+
+_STATE_COLUMNS = ("x", "y", "z", "vx", "vy", "vz")
+
+
+def to_dataframe(array: np.ndarray) -> Any:
+    """A pandas DataFrame of any of the module's arrays (``search``, ``read_result_table``,
+    ``select_network``, ``read_catalogue``, ``import_umm_g``'s scenes): one column per
+    field, in order; the six numbers of ``state`` as ``state_x``, ``state_y``,
+    ``state_z`` (km) and ``state_vx``, ``state_vy``, ``state_vz`` (km/s). pandas is
+    imported here: the module does not need it otherwise.
+
+    Raises
+    ------
+    ImportError
+        pandas is not installed (Debian package python3-pandas).
+    """
+    try:
+        import pandas
+    except ImportError as error:
+        raise ImportError("to_dataframe needs pandas (pip install pandas, or Debian's python3-pandas)") from error
+    if isinstance(array, Imported):
+        array = array.scenes
+    if not isinstance(array, np.ndarray) or array.dtype.names is None:
+        raise TypeError("array must be a structured array of the module")
+    data = {}
+    for name in array.dtype.names:
+        column = np.asarray(array[name])
+        if column.ndim == 2:
+            for k in range(column.shape[1]):
+                suffix = _STATE_COLUMNS[k] if column.shape[1] == len(_STATE_COLUMNS) else str(k)
+                data[f"{name}_{suffix}"] = column[:, k]
+        else:
+            data[name] = column
+    return pandas.DataFrame(data)
+
+
+def to_geodataframe(result: Any, footprints: Any = None) -> Any:
+    """A GeoPandas GeoDataFrame (CRS EPSG:4326) of the map ``to_geojson`` writes of a
+    result or network (one row a track, then one a scene), or of the scenes of a
+    catalogue array (``import_umm_g``, ``search_archive``, ``read_catalogue``; one row a
+    scene, its footprint or else its centre, with its fields). geopandas is imported
+    here: the module does not need it otherwise.
+
+    Raises
+    ------
+    ImportError
+        geopandas is not installed (Debian package python3-geopandas).
+    """
+    try:
+        import geopandas
+    except ImportError as error:
+        raise ImportError("to_geodataframe needs geopandas (pip install geopandas, or Debian's "
+                          "python3-geopandas)") from error
+    if isinstance(result, Imported):
+        result = result.scenes
+    if isinstance(result, np.ndarray) and result.dtype.names is not None and "footprint" in result.dtype.names \
+            and "master_id" not in result.dtype.names:
+        if footprints is not None:
+            raise ValueError("footprints is for pairs; catalogue scenes carry their own")
+        frame = to_dataframe(result).drop(columns=["footprint"])
+        geometries = [json.loads(_tarvel.scene_geometry(str(f or ""), float(lon), float(lat)))
+                      for f, lon, lat in zip(result["footprint"], result["lon"], result["lat"])]
+        features = [{"type": "Feature", "geometry": g, "properties": {}} for g in geometries]
+        shapes = geopandas.GeoDataFrame.from_features(features, crs="EPSG:4326").geometry
+        return geopandas.GeoDataFrame(frame, geometry=shapes.values, crs="EPSG:4326")
+    collection = json.loads(to_geojson(result, footprints))
+    return geopandas.GeoDataFrame.from_features(collection["features"], crs="EPSG:4326")
+
+
+# The page explorer's view (its URL fragment) of explore()'s conditions: the names of
+# Tarvel_network's options.
+_VIEW_VALUES = {"max_days": "max-days", "max_bperp": "max-bperp", "max_ratio": "max-ratio",
+                "min_coherence": "min-coherence", "nearest": "nearest", "bridges": "bridges",
+                "sequential": "sequential"}
+_VIEW_FLAGS = {"connect": "connect", "delaunay": "delaunay", "spanning_tree": "spanning-tree"}
+_VIEW_LISTS = {"exclude_scenes": "exclude-scenes", "exclude_pairs": "exclude-pairs",
+               "include_pairs": "include-pairs"}
+
+
+def _number_text(value: float) -> str:
+    return str(int(value)) if isinstance(value, (int, np.integer)) else repr(float(value))
+
+
+def _view_text(conditions: dict) -> str:
+    quote = lambda text: urllib.parse.quote(text, safe="")  # noqa: E731
+    parts = []
+    for name, value in conditions.items():
+        if value is None or value is False or (not isinstance(value, str) and isinstance(value, Sequence)
+                                                and len(value) == 0):
+            continue
+        if name == "track":
+            parts.append("track=" + quote(_text(value, "track")))
+        elif name == "reference":
+            parts.append("ref=" + quote(_text(value, "reference")))
+        elif name in _VIEW_VALUES:
+            _limit(value, name)
+            parts.append(_VIEW_VALUES[name] + "=" + quote(_number_text(value)))
+        elif name in _VIEW_FLAGS:
+            if value is not True:
+                raise TypeError(f"{name} must be True or False, not {value!r}")
+            parts.append(_VIEW_FLAGS[name] + "=1")
+        elif name == "seasons":
+            for season in [value] if isinstance(value, str) else value:
+                parts.append("season=" + quote(_text(season, "seasons")))
+        elif name == "star":
+            parts.append("star=" + quote(_text(value, "star")))
+        elif name == "hierarchy":
+            parts.append("hierarchy=" + quote(",".join(f"{_number_text(d)}:{_number_text(m)}" for d, m in value)))
+        elif name == "coherence_model":
+            if isinstance(value, str) or len(value) != 3:
+                raise ValueError("coherence_model must be (g0, ginf, tau)")
+            parts.append("coherence-model=" + quote(",".join(_number_text(v) for v in value)))
+        elif name in _VIEW_LISTS:
+            items = [value] if isinstance(value, str) else list(value)
+            parts.append(_VIEW_LISTS[name] + "=" + quote(",".join(_text(v, name) for v in items)))
+        else:
+            raise TypeError(f"explore() got an unexpected condition '{name}'")
+    return "&".join(parts)
+
+
+class Explorer:
+    """The page explorer of a result, as ``explore`` makes it: the single HTML file
+    ``Tarvel_plot --html`` writes, opening with the conditions given. In a notebook it
+    shows itself (``_repr_html_``) in a sandboxed frame; ``save(path)`` writes the page,
+    ``html`` is its text."""
+
+    #: The height of the frame a notebook shows, in CSS pixels.
+    height = 780
+
+    def __init__(self, page: bytes) -> None:
+        self._page = page
+
+    @property
+    def html(self) -> str:
+        """The page's text."""
+        return self._page.decode("utf-8")
+
+    def _repr_html_(self) -> str:
+        # The page in its own frame, from its text (srcdoc): sandboxed, scripts allowed
+        # (the page's own, under its content security policy) and downloads (its
+        # network.csv and date lists), nothing else of the notebook's.
+        return ('<iframe title="Tarvel explorer" sandbox="allow-scripts allow-downloads" '
+                f'style="width: 100%; height: {int(self.height)}px; border: 1px solid #ccc" '
+                f'srcdoc="{html.escape(self.html, quote=True)}"></iframe>')
+
+    def save(self, path: Union[str, os.PathLike]) -> None:
+        """Writes the page into ``path`` (whole or not at all), to open in a browser."""
+        _tarvel.write_file(_path(path, "path"), self._page)
+
+
+def explore(result: Any, detail: Optional[Union[str, os.PathLike]] = None, *, title: Optional[str] = None,
+            **conditions: Any) -> Explorer:
+    """The page explorer of a result inside a notebook: the page ``Tarvel_plot --html``
+    writes (*docs/explorer.md*), where each track's network is chosen with
+    ``Tarvel_network``'s conditions, pairs are added and removed by a click, and the
+    network is saved as ``Tarvel_network`` writes it.
+
+    ``result`` is what ``search`` or ``read_result_table`` returns (written into the
+    page as ``Tarvel`` writes its result table and detail table), the path of a result
+    table (with ``detail``, its detail table's path; the files as they are), or what
+    ``select_network`` returns (its pairs, opening with its conditions). ``title``
+    names pairs given as an array on the page (default ``"search result"``; a table
+    given by its path is named by its file's name, as ``Tarvel_plot --html`` names it).
+
+    ``conditions`` are those the page opens with, by ``select_network``'s names:
+    ``max_days``, ``max_bperp``, ``max_ratio``, ``min_coherence``, ``seasons``,
+    ``nearest``, ``bridges``, ``connect``, ``sequential``, ``star``, ``delaunay``,
+    ``spanning_tree``, ``hierarchy``, ``exclude_scenes``, ``exclude_pairs``,
+    ``include_pairs``, and ``coherence_model`` (``(g0, ginf, tau)``), ``track`` (the
+    track shown, ``track_<path>_<direction>_<frame>``) and ``reference`` (its reference
+    scene). The page's network for them is ``select_network``'s and ``Tarvel_network``'s.
+
+    Returns
+    -------
+    Explorer
+        Shown inline by a notebook; ``save(path)`` writes the page.
+
+    Raises
+    ------
+    TarvelError
+        The module was built without the page (emscripten), the table is larger than a
+        page holds, or a file cannot be read.
+    TypeError, ValueError
+        A condition the page does not know, or a value ``select_network`` refuses.
+    """
+    if isinstance(result, Network) and result.pairs is not None:
+        merged = {k: v for k, v in result.conditions.items()}
+        merged.update(conditions)
+        conditions, result = merged, result.pairs
+    view = _view_text(conditions)
+    if isinstance(result, (str, os.PathLike)):
+        path = _path(result, "result")
+        page = _tarvel.page_of_files(path, "" if detail is None else _path(detail, "detail"), view)
+        return Explorer(page)
+    if detail is not None:
+        raise ValueError("detail is for a result table given by its path")
+    pairs, _ = _pairs_of(result)
+    columns = _pair_columns(pairs)
+    page = _tarvel.page_of_texts("search result" if title is None else _text(title, "title"),
+                                 _tarvel.result_table_text(columns), _tarvel.detail_table_text(columns), len(pairs),
+                                 view)
+    return Explorer(page)

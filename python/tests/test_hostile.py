@@ -94,6 +94,8 @@ def test_paths_with_nul_are_refused(result_table):
     ("nearest", 0), ("nearest", 1), ("bridges", 400), ("bridges", 182), ("bridges", 182.5),
     ("min_coherence", 2), ("min_coherence", 1), ("min_coherence", 0), ("max_days", -1), ("max_days", 0),
     ("max_bperp", 1e6), ("max_ratio", -0.1),
+    # Beyond a double, beyond the program's whole numbers, and the largest double.
+    ("max_days", 2**1024), ("nearest", 2**70), ("sequential", 2**64), ("max_bperp", 1e308),
 ])
 def test_conditions_taken_as_tarvel_network_takes_them(network_program, source_dir, result_table, tmp_path,
                                                         name, value):
@@ -107,10 +109,38 @@ def test_conditions_taken_as_tarvel_network_takes_them(network_program, source_d
     assert refused or r.returncode == 0 or detail, r.stdout + r.stderr
     pairs = tarvel.read_result_table(result_table)
     if refused:
-        with pytest.raises(ValueError, match=f"^{name}: "):
+        # The program's text of what it expects: "ERROR : invalid value 'V' for --N (TEXT)".
+        expected = r.stdout[r.stdout.index("(") + 1:r.stdout.rindex(")")]
+        with pytest.raises(ValueError) as caught:
             tarvel.select_network(pairs, **{name: value})
+        assert str(caught.value).startswith(f"{name}: {expected}, not "), (str(caught.value), r.stdout)
     else:
         tarvel.select_network(pairs, **{name: value})
+
+
+# What names nothing in the whole table (a star's reference, an entry of a list of scenes
+# or pairs) the module refuses as Tarvel_network refuses it: TarvelError, the program's
+# line and status; the table named as the program names it (the path given, or "pairs").
+@pytest.mark.parametrize("options, kwargs", [
+    (["--star", "20990101"], {"star": "20990101"}),
+    (["--star", "20200406", "--exclude-scenes", "ODLA205710680, NOSUCH"],
+     {"star": "20200406", "exclude_scenes": ["ODLA205710680", "NOSUCH"]}),
+    (["--include-pairs", "20150113_20150114"], {"include_pairs": "20150113_20150114"}),
+    (["--exclude-pairs", "20200105_20200220,ODLA205710680:ODLD301429500"],
+     {"exclude_pairs": "20200105_20200220,ODLA205710680:ODLD301429500"}),
+])
+def test_names_of_nothing_refused_as_tarvel_network_refuses_them(network_program, result_table, tmp_path, options,
+                                                                  kwargs):
+    r = subprocess.run([str(network_program), *options, "--out", str(tmp_path / "net"), str(result_table)],
+                       capture_output=True, text=True, timeout=60)
+    assert r.returncode == 1 and r.stdout.startswith("ERROR : no track of "), r.stdout
+    assert not (tmp_path / "net").exists()
+    with pytest.raises(tarvel.TarvelError) as caught:
+        tarvel.select_network(str(result_table), **kwargs)
+    assert caught.value.message == r.stdout and caught.value.status == 1
+    with pytest.raises(tarvel.TarvelError) as caught:
+        tarvel.select_network(tarvel.read_result_table(result_table), **kwargs)
+    assert caught.value.message == r.stdout.replace(f"'{result_table}'", "'pairs'")
 
 
 def test_baselines_that_are_not_numbers_are_refused(result_table):

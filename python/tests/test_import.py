@@ -103,15 +103,20 @@ def test_mode_table_not_there_yet(source_dir, tmp_path):
 # ---- tarvel.search_archive against a stand-in for the archive's search on the loopback
 # address, which replays the bundled records (no test reaches any other address). ----
 
-@pytest.fixture
-def replay(source_dir):
+def cmr_replay(source_dir):
+    """The tests' stand-in for the archive's search (tests/support/cmr_replay.py)."""
     import sys
     sys.path.insert(0, str(source_dir / "tests" / "support"))
     try:
-        import cmr_replay
+        import cmr_replay as module
     finally:
         sys.path.pop(0)
-    server = cmr_replay.start(sorted(str(p) for p in (source_dir / "examples" / "umm-g").glob("*.json")))
+    return module
+
+
+@pytest.fixture
+def replay(source_dir):
+    server = cmr_replay(source_dir).start(sorted(str(p) for p in (source_dir / "examples" / "umm-g").glob("*.json")))
     yield server
     server.shutdown()
 
@@ -155,6 +160,30 @@ def test_search_archive_refusals(replay):
         assert e.value.message == line, (kwargs, e.value)
     with pytest.raises(ValueError):
         tarvel.search_archive("S1", path=1000, search_url=replay.base_url)
+
+
+@needs_search
+def test_search_archive_short_of_its_hits_is_the_programs_error(import_program, source_dir, tmp_path):
+    """A service that claims a record more than it sends (4 records in pages of 3, then an
+    empty page): the program and the module end with the same one line, nothing kept."""
+    server = cmr_replay(source_dir).start([str(source_dir / "examples" / "umm-g" / "alos2_p161_f3150.json")],
+                                          claim_more=1)
+    try:
+        line = "ERROR : search got 4 records where it claims 5 (CMR-Hits) : page 3 holds no record\n"
+        r = subprocess.run([str(import_program), "--search", "ALOS-2", "--path", "161", "--search-url", server.base_url,
+                            "--out", str(tmp_path / "inventry"), "--table", str(tmp_path / "table.dat")],
+                           capture_output=True, text=True, timeout=120)
+        assert r.returncode == 1
+        assert r.stdout.splitlines(keepends=True)[-1] == line
+        with pytest.raises(tarvel.TarvelError) as e:
+            tarvel.search_archive("ALOS-2", path=161, mode_table=None, search_url=server.base_url,
+                                  pages_dir=tmp_path / "pages")
+        assert e.value.message == line
+        assert e.value.status == 1
+        assert list(tmp_path.iterdir()) == []
+        assert len(server.requests) == 6
+    finally:
+        server.shutdown()
 
 
 @needs_search

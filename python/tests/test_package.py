@@ -32,6 +32,18 @@ def test_help_reads_well():
     assert "_states" not in text  # helpers stay out of the page
 
 
+def test_public_names_are_the_modules_own():
+    public = {name for name in dir(tarvel) if not name.startswith("_")}
+    assert public == {name for name in tarvel.__all__ if not name.startswith("_")}
+    for imported in ["np", "os", "Any", "Optional", "Union", "Sequence", "NamedTuple", "logging", "warnings",
+                     "annotations"]:
+        assert imported not in dir(tarvel)
+    assert all(hasattr(tarvel, name) for name in tarvel.__all__)
+    namespace: dict = {}
+    exec("from tarvel import *", namespace)
+    assert set(namespace) - {"__builtins__"} == set(tarvel.__all__)
+
+
 def python_examples(page) -> list[tuple[str, str]]:
     """The Python examples of a page, each with the output shown after it."""
     return re.findall(r"```python\n(.*?)```\s*```text\n(.*?)```", page.read_text(), re.S)

@@ -71,9 +71,9 @@ def test_lists_read_back(network_program, source_dir, tmp_path):
     assert props["pairs to be included"] == [f"{a[2:]}-{b[2:]}" for a, b in chosen]
     assert props["dates to be included"] == [d[2:] for d in DATES]
 
-    # GMTSAR intf.in.
-    lines = (out / "track_57_A_680_intf.in").read_text().splitlines()
-    assert [tuple(line.split(":")) for line in lines] == [(f"S1_{a}_ALL_F1", f"S1_{b}_ALL_F1") for a, b in chosen]
+    # GMTSAR intf.in; track 410's two scenes of one date make no line.
+    assert gmtsar_intf_in(out / "track_57_A_680_intf.in") == [(f"S1_{a}_ALL_F1", f"S1_{b}_ALL_F1") for a, b in chosen]
+    assert gmtsar_intf_in(out / "track_410_D_2950_intf.in") == []
 
     # MiaplPy: each line split at '_', the dates looked up in the date list.
     ifgs = (out / "track_57_A_680_interferograms_list.txt").read_text().splitlines(keepends=True)
@@ -99,6 +99,42 @@ def test_lists_read_back(network_program, source_dir, tmp_path):
     one_day = (out / "track_410_D_2950_date12_list.txt").read_text()
     assert "1 pairs of scenes of one date left out" in one_day
     assert [line for line in one_day.splitlines() if not line.startswith("#")] == []
+
+
+def gmtsar_intf_in(path):
+    """intf.in as intf_batch.csh reads it: each line's reference and secondary stems
+    (``awk -F:``)."""
+    return [tuple(line.split(":")) for line in path.read_text().splitlines()]
+
+
+def test_intf_stems_of_dates_list_each_date_pair_once(network_program, source_dir, tmp_path):
+    # Track 410's two scenes of 2021-03-10 (38 s apart), and a third of 2021-04-21 paired
+    # with both, as rows written like the table's own.
+    table = sample(source_dir)
+    lines = table.splitlines(keepends=True)
+    a_to_a2, a2_to_a = lines[7], lines[8]
+
+    def with_master(row, no, scene, time):
+        fields = row.split(",")
+        for at, value in ((0, no), (4, time), (8, scene)):
+            fields[at] = f"{value:>{len(fields[at])}}"
+        return ",".join(fields)
+
+    table += with_master(a2_to_a, 9, "ODLD302029500", "21/04/2021_02:11:05.090")
+    table += with_master(a_to_a2, 10, "ODLD302029500", "21/04/2021_02:11:05.090")
+    out, said = run_network(network_program, tmp_path, table, "--lists", "intf", "--stem", "S1_{date}_ALL_F1")
+    # GMTSAR would form one interferogram twice and one of a date with itself: one line
+    # per date pair, as the date lists, and the run says what was left out.
+    assert gmtsar_intf_in(out / "track_410_D_2950_intf.in") == [("S1_20210310_ALL_F1", "S1_20210421_ALL_F1")]
+    assert ("WARNING : track track_410_D_2950 : the stem 'S1_{date}_ALL_F1' names scenes by their date only: "
+            "1 pairs of scenes of one date and 1 pairs repeating a date pair left out of "
+            "'net/track_410_D_2950_intf.in' (one line per date pair)") in said.splitlines()
+    # Stems with the id tell them apart: every pair.
+    out, said = run_network(network_program, tmp_path, table, "--lists", "intf", "--stem", "{id}_{date}")
+    assert gmtsar_intf_in(out / "track_410_D_2950_intf.in") == [
+        ("ODLD301429500_20210310", "ODLD301429500B_20210310"), ("ODLD301429500_20210310", "ODLD302029500_20210421"),
+        ("ODLD301429500B_20210310", "ODLD302029500_20210421")]
+    assert "WARNING" not in said
 
 
 def test_hyp3_jobs_of_sentinel1_scenes(network_program, source_dir, tmp_path):

@@ -223,6 +223,25 @@ def test_mode_table_missing_is_the_programs_error(driver, run_dir, tmp_path):
     assert "MESSAGE : Calc distance" in caught.value.messages
 
 
+def test_beam_number_missing_from_the_mode_table_is_named(driver, run_dir, tmp_path):
+    """A mode table without the catalogue's beam table number 7: the module's error names
+    the number and the table, as the program's does."""
+    run = tmp_path / "run"
+    shutil.copytree(run_dir / "lib", run / "lib")
+    shutil.copytree(run_dir / "inventry", run / "inventry")
+    (run / "lib" / "ondrel_table.dat").write_text("19,WB2,HH,5,26.1\n")
+    status, out, _ = run_tarvel(driver, run, {"Com_Class": "ALL", "RSP": "101", "Center_Fram": "0600",
+                                              "Opr_Mode": "FBS", "TBL_No": "7"})
+    assert status == 1
+    lines = "ERROR : the mode table '{}' has no beam table number '7'\nERROR : cannot get ondrel_table information\n"
+    assert out[out.index("ERROR"):].startswith(lines.format("./lib/ondrel_table.dat"))
+    with pytest.raises(tarvel.TarvelError) as caught:
+        tarvel.search(run / "inventry", cls="ALL", rsp="101", center_frame="0600", opr_mode="FBS", tbl_no="7",
+                      mode_table=run / "lib" / "ondrel_table.dat", sensor_table=run / "lib" / "sensor_table.dat")
+    assert caught.value.message == lines.format(run / "lib" / "ondrel_table.dat")
+    assert caught.value.status == 1
+
+
 @pytest.mark.parametrize("kwargs, error, text", [
     ({"cls": "SOME"}, ValueError, "unknown class 'SOME' (known: 'AUTO', 'ALL', 'M')"),
     ({"cls": "all"}, ValueError, "unknown class 'all'"),
@@ -378,6 +397,20 @@ def test_select_network_figures_conditions(run_dir):
     ({"max_days": "10"}, TypeError, "max_days must be a number, not str"),
     ({"seasons": ["1301-0101"]}, ValueError, "season '1301-0101'"),
     ({"connect": 1}, TypeError, "connect must be True or False"),
+    # Numbers beyond a double or a count are refused as the option refuses them, never a
+    # bare OverflowError or TypeError of the conversion.
+    ({"max_days": 2**1024}, ValueError, "max_days: a number of at least 0 expected, not 1797693"),
+    ({"bridges": -2**1024}, ValueError, "bridges: a number of days from 0 to 182 expected, not -1797693"),
+    ({"nearest": 2**70}, ValueError, "nearest: a whole number of at least 1 expected, not 1180591620717411303424"),
+    ({"sequential": 2**64}, ValueError, "sequential: a whole number of at least 1 expected, not 18446744073709551616"),
+    ({"hierarchy": [(2**1024, 10)]}, ValueError, "hierarchy: limits DAYS:METRES[,DAYS:METRES...] of numbers"),
+    ({"hierarchy": [("48", 10)]}, TypeError, "hierarchy must be a list of (days, metres) pairs of numbers"),
+    ({"hierarchy": [48]}, TypeError, "hierarchy must be a list of (days, metres) pairs of numbers"),
+    ({"seasons": 5}, TypeError, "seasons must be texts MMDD-MMDD, not int"),
+    ({"exclude_scenes": 5}, TypeError, "exclude_scenes must be a text or a list of texts, not int"),
+    ({"include_pairs": [b"20200105_20200406"]}, TypeError, "include_pairs must be a text or a list of texts"),
+    ({"delaunay": 1}, TypeError, "delaunay must be True or False, not int"),
+    ({"star": 20150113}, TypeError, "star must be a scene id or a date YYYYMMDD (str), not int"),
 ])
 def test_select_network_bad_arguments(run_dir, kwargs, error, text):
     pairs = tarvel.search(run_dir / "inventry", mode_table=run_dir / "lib" / "ondrel_table.dat",

@@ -4,10 +4,13 @@
 
 CHECK is one of
   man       the installed man pages render without warnings (man -l, groff -ww)
-  options   every option a program's --help names is on its page, and every option on
-            the page is accepted by the program
+  options   every option a program's --help names is on its page, every option on the
+            page is accepted by the program, and --help's usage lines name every option
+            (with its placeholder) and operand of the page's SYNOPSIS
   examples  the ```sh blocks of the README and of every page run as written, each page
-            from a fresh copy of the top directory with the installed programs on PATH
+            from a fresh copy of the top directory with the installed programs on PATH;
+            the README stays the door it is (at most README_MAX_LINES lines, its links
+            to files that are there)
   pictures  tools/make_doc_pictures.sh makes the committed docs/*.svg byte for byte
 Ends with 0 when the check passes, 1 when it fails, 77 when a tool it needs is missing.
 """
@@ -44,6 +47,10 @@ VALUES = {"N": "100", "M": "500", "R": "0.5", "G": "0.5", "T": "30", "DIR": "out
           "LIST": "A:B", "NAMES": "all", "PATTERN": "S1_{date}_ALL_F1",
           "MISSION": "ALOS-2", "DIRECTION": "D", "MODE": "WD1", "POL": "HH+HV", "TIME": "2014-08-01",
           "LON,LAT": "-111.46,23.21", "W,S,E,N": "-112,23,-111,24", "NAME": "stack", "SECONDS": "5"}
+# The README is the project's door: what it leaves out lives under docs/.
+README_MAX_LINES = 250
+# Programs whose --help usage line is not held to the page's SYNOPSIS, and why.
+USAGE_OWN_FORM = {"Tarvel_core": "the engine's usage line keeps its historic form; the text after it names the options"}
 # What a program says of an option it knows but whose value it refuses.
 REFUSED_VALUE = re.compile(r"invalid value|needs a value|argument error")
 
@@ -127,6 +134,39 @@ def run_program(prefix, cwd, argv):
                           capture_output=True, text=True, timeout=60)
 
 
+def usage_lines(help_text):
+    """The usage of a --help text: its first line and the indented lines that go on with
+    it."""
+    lines = help_text.splitlines()
+    block = lines[:1]
+    for line in lines[1:]:
+        if not line.startswith(" ") or not line.strip():
+            break
+        block.append(line)
+    return "\n".join(block)
+
+
+def check_usage(program, page, help_text):
+    """--help's usage names every option of the page's SYNOPSIS with the same placeholder,
+    and every operand."""
+    synopsis = section(page, "SYNOPSIS")
+    usage = usage_lines(help_text)
+    options = re.findall(r"\*\*(--[a-z][a-z-]*)\*\*(?:\s*\*([^*]+)\*)?", synopsis)
+    for option, placeholder in options:
+        if option in ("--help", "--version"):
+            continue
+        named = option + (" " + placeholder if placeholder else "")
+        if not re.search(re.escape(option) + (r"[ =]" + re.escape(placeholder) if placeholder else r"\b"), usage):
+            fail(f"{program} --help's usage does not name {named}, its page's SYNOPSIS does")
+    # The operands: the italic words left when the options (and their placeholders) and
+    # the program's name are taken out.
+    rest = re.sub(r"\*\*[^*]+\*\*", "", re.sub(r"\*\*--[a-z-]+\*\*(\s*\*[^*]+\*)?", "", synopsis))
+    operands = re.findall(r"\*([^*\s][^*]*)\*", rest)
+    for operand in operands:
+        if operand.rstrip(".\\") not in usage:
+            fail(f"{program} --help's usage does not name {operand}, its page's SYNOPSIS does")
+
+
 def check_options(args):
     prefix = install(args.build, args.scratch / "prefix")
     work = args.scratch / "work"
@@ -140,6 +180,8 @@ def check_options(args):
         for option in sorted(set(OPTION.findall(r.stdout))):
             if option not in on_page:
                 fail(f"{program} --help names {option}, its page's OPTIONS do not")
+        if program not in USAGE_OWN_FORM:
+            check_usage(program, page, r.stdout)
         # The check of an option: the program's answer to one it does not know.
         unknown = "--no-such-option"
         answer = UNKNOWN_ANSWER[program].format(option=unknown)
@@ -173,7 +215,18 @@ def sh_blocks(markdown):
     return re.findall(r"^```sh\n(.*?)^```", markdown, re.M | re.S)
 
 
+def check_readme(source):
+    text = (source / "README.md").read_text()
+    lines = text.count("\n")
+    if lines > README_MAX_LINES:
+        fail(f"README.md has {lines} lines, more than {README_MAX_LINES}: move detail into docs/")
+    for target in re.findall(r"\]\(([^)#\s]+)[^)]*\)", text):
+        if "://" not in target and not (source / target).exists():
+            fail(f"README.md links to {target}, which is not there")
+
+
 def check_examples(args):
+    check_readme(args.source)
     prefix = install(args.build, args.scratch / "prefix")
     pages = [args.source / "README.md"] + sorted((args.source / "docs").glob("*.md"))
     env = env_without_preload()
@@ -206,7 +259,7 @@ def check_examples(args):
 def check_pictures(args):
     # Each picture script's pictures, made anew, against the committed ones (every
     # picture of the script's directory).
-    scripts = [("make_doc_pictures.sh", "docs", ["sample-plot.svg", "sample-network.svg"]),
+    scripts = [("make_doc_pictures.sh", "docs", ["sample-plot.svg", "sample-network.svg", "sample-map.svg"]),
                ("make_design_pictures.sh", "docs/designs",
                 sorted(p.name for p in (args.source / "docs" / "designs").glob("*.svg")))]
     for script, folder, names in scripts:

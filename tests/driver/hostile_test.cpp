@@ -401,7 +401,9 @@ std::vector<hostile_case> inventory_cases() {
         {"inventory", "a scene id with a '/'",
          with(catalogue({scene_a(), scene_b({{"SCNID", "../SB"}})})), {}, 0,
          // Dropped: a scene id names a file inside the work directory.
-         {"MESSAGE : target scene count = 1"}, 0,
+         {"WARNING : line 3 of file ./inventry/a.csv is skipped : SCNID holds a '/', which cannot be in the scene's "
+          "file names",
+          "MESSAGE : target scene count = 1"}, 0,
          [](const fs::path& run, const std::string&) { EXPECT_FALSE(fs::exists(run / "SB_cmp.dat")); }},
         {"inventory", "a scene id far longer than the buffers",
          with(catalogue({scene_a(), scene_b({{"SCNID", std::string(300, 'B')}})})), {}, 0,

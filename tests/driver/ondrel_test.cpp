@@ -130,7 +130,8 @@ TEST(ModeTable, LooksUpAndFailsAsTheRunNeeds) {
         modes.get("8");
         ADD_FAILURE() << "no entry for 8";
     } catch (const driver_error& e) {
-        EXPECT_EQ(std::string(e.what()), "ERROR : cannot get ondrel_table information\n");
+        EXPECT_EQ(std::string(e.what()), "ERROR : the mode table '" + (dir / "modes.dat").string() +
+                                             "' has no beam table number '8'\nERROR : cannot get ondrel_table information\n");
         EXPECT_EQ(e.status(), 1);
     }
     mode_cache missing((dir / "none.dat").string());

@@ -5,6 +5,7 @@
 // across the track, and the parallel and perpendicular baselines split exactly it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,51 @@ TEST(SampleCatalogue, BaselinesAreTheDrawnOrbitOffsets) {
     // 12 tracks of 9 dates; every pair once (no two scenes of a track share a date).
     EXPECT_EQ(rows, 12 * 36);
     EXPECT_GT(largest_perp, 500.0);  // real spread, not all near zero
+}
+
+// A run directory with the sample catalogue, the engine and the installed tables.
+void lay_out_sample(const testsupport::scratch_dir& run) {
+    const fs::path source(SOURCE_DIR);
+    testsupport::copy_tree(source / "examples" / "inventry", run / "inventry");
+    fs::create_directories(run / "lib");
+    fs::copy_file(ENGINE_EXE, run / "lib" / "Tarvel_core");
+    fs::copy_file(source / "data" / "ondrel_table.dat", run / "lib" / "ondrel_table.dat");
+    fs::copy_file(source / "examples" / "params" / "class_all.txt", run / "class_all.txt");
+}
+
+// The line "MESSAGE : target scene count = N" of a run, as N.
+int target_count(const std::string& out) {
+    const std::string key = "MESSAGE : target scene count = ";
+    const std::size_t at = out.find(key);
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + key.size()));
+}
+
+TEST(SampleCatalogue, SceneIdWithASlashIsSkippedWithAWarning) {
+    // The class ALL example with one of its scenes renamed ON10106/00150305: an id that
+    // cannot name the scene's files in ./work.
+    testsupport::scratch_dir plain;
+    lay_out_sample(plain);
+    const auto before = testsupport::run_program(plain.path(), DRIVER_EXE, {"class_all.txt"});
+    ASSERT_EQ(before.exit_code, 0) << before.out;
+
+    testsupport::scratch_dir run;
+    lay_out_sample(run);
+    const fs::path file = run / "inventry" / "scenes_001.csv";
+    std::string text = testsupport::slurp(file);
+    const std::size_t at = text.find("ON1010600150305,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "ON10106/00150305");
+    testsupport::write_file(file, text);
+    const long line_no = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const auto r = testsupport::run_program(run.path(), DRIVER_EXE, {"class_all.txt"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("WARNING : line " + std::to_string(line_no) +
+                         " of file ./inventry/scenes_001.csv is skipped : SCNID holds a '/', which cannot be in the "
+                         "scene's file names\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(target_count(r.out), target_count(before.out) - 1) << r.out;
+    EXPECT_EQ(testsupport::slurp(run / "result_all.txt").find("ON10106/"), std::string::npos);
 }
 
 }  // namespace

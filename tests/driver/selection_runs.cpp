@@ -248,11 +248,16 @@ TEST(SelectionRuns, InventoryFileSetAndListing) {
              cmp(k_id1) + " is left from an earlier run; remove it to include the scene\n" + k_no_target,
          {{"inventry.lst", list_of({k_a})}, {cmp(k_id1), "left over\n"}}},
 
-        {"ids holding the path separator are dropped without a word",
+        {"ids holding the path separator are skipped with a warning",
          {{"inventry/a.csv", csv({scene("../evil"), scene("x/y"), scene(k_id1)})}},
          {"class=AUTO"},
          0,
-         file_lines({k_a}) + auto_head + runner_end({k_id1}, -1),
+         file_lines({k_a}) + auto_head +
+             "WARNING : line 2 of file ./inventry/a.csv is skipped : SCNID holds a '/', which cannot be in the scene's "
+             "file names\n"
+             "WARNING : line 3 of file ./inventry/a.csv is skipped : SCNID holds a '/', which cannot be in the scene's "
+             "file names\n" +
+             runner_end({k_id1}, -1),
          standard_work(list_of({k_a}), {k_id1})},
 
         {"an empty inventory file ends the run",
@@ -359,7 +364,8 @@ TEST(SelectionRuns, ClassAllRowConditions) {
              runner_end({k_id1, k_id2, k_id3, k_id5}, -1),
          both_work},
         {"no conditions set: only rows with the four columns empty pass", inputs, {"class=ALL"}, 0,
-         head + report("", "", "", "", "A and D") + k_no_target,
+         head + report("", "", "", "", "A and D") +
+             "MESSAGE : inventry file(s) hold no row of RSP '', Center_Fram ''\n" + k_no_target,
          {{"inventry.lst", list_of({k_a})}}},
         {"the scene_id of class ALL still sets the master index", inputs,
          {"class=ALL", "rsp=412", "center_fram=650", "opr_mode=FBS", "tbl_no=7", "ad=A",

@@ -1,14 +1,21 @@
 """The page explorer's page in a headless chromium: it loads without a console error,
 chooses for every set of conditions exactly the network Tarvel_network writes (network.csv
-and the date lists, byte for byte), redraws the baselines relative to a new reference as
-the table's rows give them, adds and removes pairs by clicks, brings a view back from its
-URL, shows markup of the tables as text and runs none of it, and says so when it cannot
-load a table. Run by run_browser_tests.py (TARVEL_PLOT, TARVEL_NETWORK, SOURCE_DIR)."""
+and the date lists, byte for byte), refuses what the program refuses over the whole table
+with the program's line, shown where the eye is, keeping the last network usable, redraws
+the baselines relative to a new reference as the table's rows give them, adds and removes
+pairs by clicks, brings a view back from its URL, shows markup of the tables as text and
+runs none of it, shows every text as UTF-8, and says so when it cannot load a table; on a
+real stack of 75 ALOS-2 scenes (examples/stack) it says how to begin, ticks dates on months
+or years, leaves the chart unpainted by a wide critical band, draws yearly bridges apart,
+and fits the chart and the pair list to 1100 and 1500 pixels. Run by run_browser_tests.py
+(TARVEL_PLOT, TARVEL_NETWORK, SOURCE_DIR; TARVEL, TARVEL_CORE and TARVEL_IMPORT for the
+stack)."""
 
 import base64
 import gzip
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -173,6 +180,7 @@ def test_network_is_the_programs(browser, tables, tmp_path):
             assert browser.js("return window.tarvelNetworkDates(arguments[0])", track) == text, (args, track)
         # The count shown is the program's for the track shown.
         shown = browser.js("return window.tarvelView()")
+        assert shown["problem"] == "" and shown["refused"] is None, args
         track_rows = [line for line in csv.splitlines()[1:] if (",%s," % shown["track"]) in line]
         assert len({frozenset(line.split(",")[8:20:11]) for line in track_rows}) == shown["chosen"], args
         # and the page draws and lists each of them as chosen, whatever chose it.
@@ -385,3 +393,246 @@ def test_a_table_it_cannot_read_is_said(browser, tables, tmp_path, how, said):
     assert browser.js("return document.getElementById('status').dataset.state") == "error"
     assert said in browser.js("return document.getElementById('status').textContent")
     assert browser.js("return document.getElementById('main').hidden") is True
+
+
+def program_refusal(table, args):
+    """Tarvel_network's status and output for the arguments, run beside the table as the
+    page names it (its file name)."""
+    d, result, detail, _ = table
+    cmd = [NETWORK] + args + ["--out", "net", result.name]
+    if detail:
+        cmd[1:1] = ["--detail", detail.name]
+    run = subprocess.run(cmd, cwd=d, capture_output=True)
+    assert not (d / "net").exists() or run.returncode == 0
+    shutil.rmtree(d / "net", ignore_errors=True)
+    return run.returncode, run.stdout.decode("utf-8")
+
+
+def in_sight(browser, element_id):
+    """True when the element is shown and its top is within the window."""
+    return browser.js("const e = document.getElementById(arguments[0]); const r = e.getBoundingClientRect();"
+                      "return !e.hidden && r.height > 0 && r.top >= 0 && r.top < window.innerHeight", element_id)
+
+
+# Refused by the program over the whole table, whatever track the page shows: the page
+# says the program's line, at the control it refuses. (page, arguments, control)
+REFUSED = [
+    ("101", ["--max-days", "120", "--star", "NO_SUCH_SCENE"], "star"),
+    ("auto", ["--exclude-scenes", "ON1010600150113, NOSUCH"], "exclude-scenes"),
+    ("auto", ["--include-pairs", "20150113_20150114"], "include-pairs"),
+    # Scenes of two tracks, each of a date some track holds.
+    ("auto", ["--exclude-pairs", "ON1010600150113:ON1010610150113"], "exclude-pairs"),
+    ("auto", ["--star", "19990101", "--nearest", "2"], "star"),
+    ("syn", ["--delaunay", "--include-pairs", "SYN10106000001:NOSUCH"], "include-pairs"),
+    # A value the option reader refuses, from a link.
+    ("101", ["--max-days", "120", "--nearest", "0"], "nearest"),
+]
+# Taken by the program although the track shown lacks what they name (another track
+# holds it): the page takes them too.
+TAKEN = [
+    ("auto", "track_101_A_600", ["--star", "ON1020600150118", "--max-bperp", "2000"]),
+    ("auto", "track_101_A_600", ["--exclude-scenes", "ON1022900150118", "--max-days", "60"]),
+    ("auto", "track_101_A_600", ["--include-pairs", "ON1022900150118:ON1022900150310", "--max-days", "0"]),
+]
+
+
+def test_refusals_are_the_programs_over_the_whole_table(browser, tables, tmp_path):
+    """The page refuses exactly what Tarvel_network refuses, with its line, checking the
+    whole table (not the track shown); the refusal is in sight beside the summary and at
+    its control, the view and the downloads say why, and nothing ends in a console error."""
+    from selenium.webdriver.common.by import By
+    browser.console()
+    for name, args, control in REFUSED:
+        status, out = program_refusal(tables[name], args)
+        assert status == 1 and out.startswith("ERROR : ") and out.count("\n") == 1, (args, out)
+        open_page(browser, tables[name][3], fragment(args))
+        view = browser.js("return window.tarvelView()")
+        assert view["problem"] == out.strip(), args
+        assert in_sight(browser, "refusal") and in_sight(browser, "summary"), args
+        assert browser.driver.find_element(By.ID, "refusal-line").text == out.strip()
+        assert view["refused"] == control, args
+        assert browser.js("return document.getElementById(arguments[0]).getAttribute('aria-invalid')", control) == "true"
+        assert view["chosen"] == 0 and view["pairs"] == []
+        assert "No network chosen" in browser.js("return document.getElementById('summary').textContent")
+        # For scripts an Error with the line; the buttons say on the page why no file.
+        assert browser.js("try { window.tarvelNetworkCsv(); return null; } catch (e) { return e.message; }") == out.strip()
+        browser.driver.find_element(By.ID, "download-csv").click()
+        browser.driver.find_element(By.ID, "download-dates").click()
+        notice = browser.js("return window.tarvelView().notice")
+        assert "is not saved: " + out.strip() in notice, notice
+        assert severe(browser) == [], args
+    for name, track, args in TAKEN:
+        status, _ = program_refusal(tables[name], args)
+        assert status == 0, args
+        open_page(browser, tables[name][3], fragment(args, track=track))
+        view = browser.js("return window.tarvelView()")
+        assert view["problem"] == "" and view["track"] == track, args
+        csv, lists = program_network(tables[name], args, tmp_path)
+        assert browser.js("return window.tarvelNetworkCsv()") == csv, args
+
+
+def test_the_last_good_network_stays(browser, tables, tmp_path):
+    """A refused change keeps the network chosen before drawn, listed and in the view,
+    and says for which conditions; mending it chooses anew."""
+    browser.console()
+    from selenium.webdriver.common.by import By
+    open_page(browser, tables["101"][3], fragment(["--max-days", "120"]))
+    before = browser.js("return window.tarvelView()")
+    assert before["chosen"] > 0
+    star = browser.driver.find_element(By.ID, "star")
+    star.send_keys("NO_SUCH_SCENE")
+    after = browser.js("return window.tarvelView()")
+    assert after["problem"] == "ERROR : no track of 'result.txt' holds the reference scene or date 'NO_SUCH_SCENE'"
+    assert after["pairs"] == before["pairs"] and after["chosen"] == before["chosen"]
+    note = browser.driver.find_element(By.ID, "refusal-note").text
+    assert "the last network chosen, for Tarvel_network --max-days 120 --detail DETAIL" in note, note
+    assert browser.js("return document.querySelectorAll('#pair-table tbody tr:not(.spacer)').length") == before["chosen"]
+    star.clear()
+    star.send_keys("20150805")
+    mended = browser.js("return window.tarvelView()")
+    assert mended["problem"] == "" and not browser.js("return document.getElementById('star').hasAttribute('aria-invalid')")
+    csv, _ = program_network(tables["101"], ["--max-days", "120", "--star", "20150805"], tmp_path)
+    assert browser.js("return window.tarvelNetworkCsv()") == csv
+    assert severe(browser) == []
+
+
+def test_figure_conditions_dropped_are_said(browser, tables):
+    """A link with figure conditions on a page without a detail table says they are
+    dropped and why; the command and the URL leave them out."""
+    open_page(browser, tables["auto"][3], "#max-days=100&min-coherence=0.6&max-ratio=0.5")
+    notice = browser.js("return window.tarvelView().notice")
+    assert "no detail table" in notice and "min-coherence=0.6" in notice and "max-ratio=0.5" in notice, notice
+    assert in_sight(browser, "notice")
+    command = browser.js("return document.getElementById('command').textContent")
+    assert command == "Tarvel_network --max-days 100"
+    assert "coherence" not in browser.driver.current_url and "ratio" not in browser.driver.current_url
+
+
+def test_texts_are_shown_as_utf8_and_counted_in_words(browser, tmp_path):
+    """The table's file name in UTF-8 reads the same in the header and the status line; a
+    typed text is sent as its UTF-8 and the refusal naming it reads as the program's; one
+    of a thing is singular."""
+    from selenium.webdriver.common.by import By
+    browser.console()
+    name = "résumé_57.txt"
+    shutil.copy(os.path.join(SOURCE, "tests/plot/data/sample_result.txt"), tmp_path / name)
+    run = subprocess.run([PLOT, "--html", "page.html", name], cwd=tmp_path, capture_output=True)
+    assert run.returncode == 0, run.stdout
+    open_page(browser, tmp_path / "page.html", "#track=track_57_A_680")
+    assert browser.js("return document.getElementById('title').textContent") == name
+    status = browser.js("return document.getElementById('status').textContent")
+    assert status.startswith("8 pairs of 2 tracks read from " + name + ", shown in "), status
+    browser.driver.find_element(By.ID, "star").send_keys("Ré")
+    prog = subprocess.run([NETWORK, "--star", "Ré", "--out", "net", name], cwd=tmp_path, capture_output=True)
+    assert prog.returncode == 1
+    assert browser.js("return window.tarvelView().problem") == prog.stdout.decode("utf-8").strip()
+    assert "star=R%C3%A9" in browser.driver.current_url
+    browser.driver.find_element(By.ID, "star").clear()
+    browser.driver.find_element(By.ID, "star").send_keys("ODLA205710680")
+    summary = browser.js("return document.getElementById('summary').textContent")
+    assert summary.startswith("3 of 6 pairs chosen, 1 component — 4 scenes, chosen in "), summary
+    assert browser.js("return document.getElementById('track-counts').textContent") == "4 scenes, 6 pairs (of 2 tracks)"
+    assert severe(browser) == []
+
+
+# ---- The real stack: 75 ALOS-2 scenes of path 161, frame 3150 (2 775 pairs) ----
+
+@pytest.fixture(scope="module")
+def stack(tmp_path_factory):
+    """The stack's page with its detail table: the records imported, class ALL searched,
+    the page written. (directory, result file, detail file, page)"""
+    if not os.environ.get("TARVEL_IMPORT"):
+        pytest.skip("built without the archive importer (simdjson): the stack's records cannot be read")
+    d = tmp_path_factory.mktemp("stack")
+    (d / "lib").mkdir()
+    (d / "inventry").mkdir()
+    os.symlink(os.environ["TARVEL_CORE"], d / "lib" / "Tarvel_core")
+    for f in ("ondrel_table.dat", "sensor_table.dat"):
+        shutil.copy(os.path.join(SOURCE, "data", f), d / "lib" / f)
+    records = os.path.join(SOURCE, "examples/stack/alos2_p161_f3150_stack.json")
+    run = subprocess.run([os.environ["TARVEL_IMPORT"], records], cwd=d, capture_output=True, text=True)
+    assert run.returncode == 0, run.stdout
+    (d / "stack.txt").write_text("Com_Class = ALL\nRSP = 161\nCenter_Fram = 3150\nOpr_Mode = WD1\nTBL_No = 100\n"
+                                 "A/D = D\nOut_File = ./result.txt\nOut_Detail = ./detail.csv\n")
+    run = subprocess.run([os.environ["TARVEL"], "stack.txt"], cwd=d, capture_output=True, text=True)
+    assert run.returncode == 0, run.stdout[-2000:]
+    run = subprocess.run([PLOT, "--detail", "detail.csv", "--html", "page.html", "result.txt"], cwd=d,
+                         capture_output=True, text=True)
+    assert run.returncode == 0, run.stdout
+    return d, d / "result.txt", d / "detail.csv", d / "page.html"
+
+
+def test_stack_says_how_to_begin(browser, stack, tmp_path):
+    """With no condition the 2 775 pairs are one blot: the page says how to begin, and a
+    start it offers chooses what Tarvel_network chooses."""
+    browser.console()
+    from selenium.webdriver.common.by import By
+    open_page(browser, stack[3])
+    view = browser.js("return window.tarvelView()")
+    assert view["chosen"] == 2775 and len(view["scenes"]) == 75
+    assert "2775 pairs" in view["hint"] and in_sight(browser, "hint")
+    next(b for b in browser.driver.find_elements(By.CSS_SELECTOR, "#hint-buttons button")
+         if b.text.startswith("Sequential")).click()
+    view = browser.js("return window.tarvelView()")
+    assert view["hint"] == "" and "sequential=3" in browser.driver.current_url
+    csv, _ = program_network(stack, ["--sequential", "3"], tmp_path)
+    assert browser.js("return window.tarvelNetworkCsv()") == csv
+    assert severe(browser) == []
+
+
+def test_stack_chart_reads(browser, stack, tmp_path):
+    """Date ticks on the first of months or years; the critical baseline (some 6.9 km,
+    beyond the scenes) leaves the chart white; yearly bridges drawn apart from the others."""
+    browser.console()
+    args = ["--sequential", "3", "--max-days", "400", "--bridges", "30"]
+    open_page(browser, stack[3], fragment(args))
+    view = browser.js("return window.tarvelView()")
+    assert view["dates"] and all(re.fullmatch(r"\d{4}(-\d{2})?", d) for d in view["dates"]), view["dates"]
+    assert view["band"] == "beyond"
+    legend = browser.js("return document.getElementById('band-text').textContent")
+    assert re.fullmatch(r"critical baseline \u00b1\d[\d\u202f]* m \(beyond the chart\)", legend), legend
+    # The plot area's pixels: most are left unpainted (the chart's white shows through).
+    white = browser.js("""
+        const c = document.getElementById('chart'), k = window.devicePixelRatio || 1;
+        const d = c.getContext('2d').getImageData(72 * k, 18 * k, c.width - 90 * k, c.height - 60 * k).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i + 3] === 0) ++n;
+        return n / (d.length / 4);""")
+    assert white > 0.5, white
+    states = {p["state"] for p in view["pairs"] if "bridge" in p["reason"]}
+    assert states == {"bridge"}
+    assert {p["state"] for p in view["pairs"] if "bridge" not in p["reason"]} == {"chosen"}
+    csv, _ = program_network(stack, args, tmp_path)
+    assert browser.js("return window.tarvelNetworkCsv()") == csv
+    assert severe(browser) == []
+
+
+@pytest.mark.parametrize("width", [1100, 1500])
+def test_stack_fits_the_screen(browser, stack, width):
+    """At 1100 and 1500 pixels the page scrolls not sideways, and each row of the pair
+    list shows its ids, its whole reason and its button."""
+    args = ["--sequential", "3", "--delaunay", "--spanning-tree", "--max-days", "400", "--bridges", "30"]
+    browser.driver.set_window_size(width, 900)
+    try:
+        open_page(browser, stack[3], fragment(args))
+        assert browser.js("return window.innerWidth") == width
+        assert browser.js("return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
+        browser.js("document.getElementById('pairs').scrollIntoView()")
+        rows = browser.js("""
+            const out = [];
+            for (const tr of document.querySelectorAll('#pair-table tbody tr:not(.spacer)')) {
+              const [scenes, days, bperp, reason, button] = tr.cells;
+              const b = button.querySelector('button').getBoundingClientRect();
+              out.push({scenes: scenes.scrollWidth <= scenes.clientWidth, text: scenes.textContent,
+                        reason: reason.scrollWidth <= reason.clientWidth && reason.scrollHeight <= reason.clientHeight,
+                        why: reason.textContent,
+                        button: b.width > 0 && b.right <= window.innerWidth && b.left >= tr.getBoundingClientRect().left});
+            }
+            return out;""")
+        assert len(rows) > 20
+        long_reasons = [r for r in rows if r["why"].count(";") >= 2]
+        assert long_reasons, "no pair chosen by three reasons"
+        for r in rows:
+            assert r["scenes"] and r["reason"] and r["button"], r
+    finally:
+        browser.driver.set_window_size(1500, 900)

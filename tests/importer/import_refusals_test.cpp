@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,6 +171,88 @@ TEST(ImportRefusals, RecordsThatCannotMakeARow) {
         const auto rows = reference::read_csv((run / "inventry" / "page.csv").string());
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].at("GRANULE_UR"), items[1]["umm"]["GranuleUR"]);
+    }
+}
+
+// The footprint is the scene's drawing, not its pairing: a record whose polygon is
+// missing, cannot be drawn, or has too many points for a catalogue row keeps its scene,
+// drawn at its centre (one warning when the polygon is there but left out).
+TEST(ImportRefusals, FootprintsLeftOutKeepTheScene) {
+    const auto ring = [](std::vector<std::pair<double, double>> points) {
+        json list = json::array();
+        for (const auto& [lon, lat] : points) list.push_back({{"Longitude", lon}, {"Latitude", lat}});
+        return list;
+    };
+    const auto set_points = [](json& u, json points) {
+        u["SpatialExtent"]["HorizontalSpatialDomain"]["Geometry"]["GPolygons"][0]["Boundary"]["Points"] = std::move(points);
+    };
+    const auto circle = [&](int n) {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < n; ++i)
+            points.emplace_back(-111.4 + 1.5 * std::cos(6.283185307179586 * i / n), 23.2 + 1.5 * std::sin(6.283185307179586 * i / n));
+        return ring(points);
+    };
+    struct case_ {
+        const char* name;
+        std::function<void(json&)> change;
+        const char* footprint;  // FOOTPRINT written
+        const char* reason;     // why it is left out; null: no warning
+    };
+    const std::vector<case_> cases = {
+        {"no spatial extent", [](json& u) { u.erase("SpatialExtent"); }, "", nullptr},
+        {"no polygons", [](json& u) { u["SpatialExtent"]["HorizontalSpatialDomain"]["Geometry"].erase("GPolygons"); },
+         "", nullptr},
+        {"across the antimeridian", [&](json& u) { set_points(u, ring({{179.5, 21}, {-179.5, 21}, {-179.5, 22}, {179.5, 22}, {179.5, 21}})); },
+         "179.5 21;-179.5 21;-179.5 22;179.5 22", nullptr},
+        {"two points", [&](json& u) { set_points(u, ring({{-110, 21}, {-111, 22}, {-110, 21}})); }, "",
+         "a ring of 2 distinct points (3 at least)"},
+        {"on one line", [&](json& u) { set_points(u, ring({{-110, 21}, {-111, 22}, {-112, 23}})); }, "",
+         "a ring whose points lie on one line"},
+        {"latitude NaN", [&](json& u) {
+             json points = ring({{-110, 21}, {-111, 22}, {-112, 21}});
+             points[1]["Latitude"] = "NaN";
+             set_points(u, points);
+         },
+         "", "a point of GPolygons is not a Longitude and Latitude number"},
+        {"latitude out of range", [&](json& u) { set_points(u, ring({{-110, 21}, {-111, 95}, {-112, 21}})); }, "",
+         "latitude 95 is out of range -90 to 90"},
+        {"longitude out of range", [&](json& u) { set_points(u, ring({{-110, 21}, {-411, 22}, {-112, 21}})); }, "",
+         "longitude -411 is out of range -180 to 180"},
+        {"around the pole", [&](json& u) { set_points(u, ring({{0, 85}, {120, 85}, {-120, 85}})); }, "",
+         "a ring around a pole"},
+        {"thousands of points", [&](json& u) { set_points(u, circle(3000)); }, "",
+         "3000 points make the catalogue row longer than 1023 characters"},
+        {"too many points", [&](json& u) { set_points(u, circle(20000)); }, "",
+         "10001 points, more than the 10000 a footprint holds"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = reference::load(k_alos2);
+        json items = json::array({page["items"][0], page["items"][1]});  // [changed, unchanged]
+        c.change(items[0]["umm"]);
+        page["items"] = items;
+        scratch_dir run;
+        fs::create_directories(run / "lib");
+        write_file(run / "page.json", page.dump(1));
+        const auto r = run_program(run.path(), IMPORTER_EXE, {"page.json"});
+        EXPECT_EQ(r.exit_code, 0);
+        const std::string granule = items[0]["umm"]["GranuleUR"];
+        const std::string counts = "MESSAGE : granules read 2, rows written 2, skipped 0\n";
+        const std::string expected_start =
+            c.reason == nullptr ? counts
+                                : "WARNING : granule " + granule + " in page.json : footprint left out (" + c.reason +
+                                      ") : the scene is drawn at its centre\n" + counts;
+        EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start) << r.out;
+        const auto rows = reference::read_csv((run / "inventry" / "page.csv").string());
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].at("FOOTPRINT"), c.footprint);
+        EXPECT_NE(rows[1].at("FOOTPRINT"), "");
+        // Every row within the catalogue's row length, line end included.
+        const std::string text = slurp(run / "inventry" / "page.csv");
+        for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            EXPECT_LE(end - at + 1, 1023u);
+        }
     }
 }
 

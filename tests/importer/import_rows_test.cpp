@@ -53,6 +53,17 @@ TEST(ImportRows, RunReportsCountsAndNewBeamRows) {
 
 // One row spelt out from the record ALOS2012373150-140815 (values as the archive gives
 // them; the centre time is the middle of 19:20:53 to 19:21:45).
+// The footprint as the record gives it, read by the tests' own JSON reader: the points of
+// its polygon as their JSON numbers print, the closing point left off.
+std::string footprint_of(const reference::json& umm) {
+    const reference::json& points = umm["SpatialExtent"]["HorizontalSpatialDomain"]["Geometry"]["GPolygons"][0]["Boundary"]["Points"];
+    std::string text;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        text += (i ? ";" : "") + points[i]["Longitude"].dump() + " " + points[i]["Latitude"].dump();
+    EXPECT_EQ(points.front(), points.back()) << "the record closes its ring";
+    return text;
+}
+
 TEST(ImportRows, FirstAlos2RowAsTheRecordGivesIt) {
     imported im;
     ASSERT_EQ(im.alos2.size(), 4u);
@@ -62,7 +73,8 @@ TEST(ImportRows, FirstAlos2RowAsTheRecordGivesIt) {
         {"OPEMD", "WD1"}, {"TBLNO", "100"}, {"OFFNADIR", "34.9"}, {"POLARIZ", "HH+HV"},
         {"SCN_CDATE", "2014-08-15"}, {"SCN_CTIME", "19:21:19.000"}, {"SCN_CLAT", "23.208"},
         {"SCN_CLON", "-111.464"}, {"ORBITSTAT", "Unknown"}, {"STEERING", "ON"},
-        {"PLATFORM", "ALOS-2"}, {"GRANULE_UR", "ALOS2012373150-140815-WBDR1.1__D"}, {"#fields", "22"}};
+        {"PLATFORM", "ALOS-2"}, {"GRANULE_UR", "ALOS2012373150-140815-WBDR1.1__D"},
+        {"FOOTPRINT", "-109.418 24.502;-112.855 25.074;-113.443 21.894;-110.089 21.314"}, {"#fields", "23"}};
     for (const auto& [col, value] : expected) EXPECT_EQ(r.at(col), value) << col;
     EXPECT_DOUBLE_EQ(num(r, "SCN_POSX"), -1910.294135);
     EXPECT_DOUBLE_EQ(num(r, "SCN_POSY"), -6197.676914);
@@ -106,6 +118,7 @@ TEST(ImportRows, Alos2RowsFollowTheirRecords) {
             EXPECT_DOUBLE_EQ(num(r, vel[k]), std::stod(reference::attribute(umm, "SV_VELOCITY")[k].get<std::string>()));
         }
         EXPECT_EQ(r.at("TBLNO"), "100");
+        EXPECT_EQ(r.at("FOOTPRINT"), footprint_of(umm));
     }
 }
 
@@ -124,6 +137,7 @@ TEST(ImportRows, Sentinel1CentreStateAgreesWithIndependentEvaluation) {
         const auto [date, time] = reference::catalogue_forms(c.time);
         EXPECT_EQ(r.at("SCN_CDATE"), date);
         EXPECT_EQ(r.at("SCN_CTIME"), time);
+        EXPECT_EQ(r.at("FOOTPRINT"), footprint_of(umm));
         const char* pos[] = {"SCN_POSX", "SCN_POSY", "SCN_POSZ"};
         const char* vel[] = {"SCN_SPDX", "SCN_SPDY", "SCN_SPDZ"};
         for (std::size_t k = 0; k < 3; ++k) {

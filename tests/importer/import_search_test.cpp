@@ -201,6 +201,11 @@ TEST(ImportSearch, FailedSearchWritesNothing) {
     error500.body = "down";
     std::vector<canned_answer> cut = pages_of(k_alos2, {2, 2});
     cut[1].cut_at = cut[1].body.size() / 2;
+    // 3 of the 4 records claimed, then an empty page without the header to go on.
+    std::vector<canned_answer> short_of_hits = pages_of(k_alos2, {2, 1, 0});
+    // The second page announced beyond the 256 MB a page may hold.
+    std::vector<canned_answer> announced = pages_of(k_alos2, {2, 2});
+    announced[1].content_length = "1000000000000";
     struct failing {
         const char* what;
         std::vector<canned_answer> answers;
@@ -212,6 +217,11 @@ TEST(ImportSearch, FailedSearchWritesNothing) {
         {"page cut", cut, {}, "ERROR : search request http://127.0.0.1:"},
         {"no answer", {[] { canned_answer a; a.delay_ms = 5000; return a; }()}, {"--timeout", "1"},
          "ERROR : search request http://127.0.0.1:"},
+        {"short of the hits", short_of_hits, {},
+         "ERROR : search got 3 records where it claims 4 (CMR-Hits) : page 3 holds no record"},
+        {"page announced too large", announced, {},
+         "ERROR : search page 2 is announced as 1000000000000 bytes (Content-Length), more than the 268435456 a page "
+         "may hold"},
     };
     for (const failing& c : cases) {
         SCOPED_TRACE(c.what);

@@ -91,6 +91,36 @@ TEST_F(network_cli, ChoosesDrawsAndLists) {
     EXPECT_TRUE(doc2.with_class("line", "unselected").empty());
 }
 
+// --geojson adds the map of every track's scenes with their components, in the same set
+// as the other files; --footprints draws the scenes it has footprints of.
+TEST_F(network_cli, MapOfTheNetwork) {
+    write_file(dir / "footprints.csv", "SceneID,Footprint\nODLA205710680,139 35;140 35;140 36;139 36\n");
+    const auto r = run({"--max-days", "46", "--geojson", "--footprints", "footprints.csv", "--out", "net"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(r.out.ends_with("MESSAGE : network 'net/network.json'\nMESSAGE : network 'net/network.geojson'\n"))
+        << r.out;
+    const std::string map = slurp(dir / "net/network.geojson");
+    // Track 57/A/680: A-B, B-C, C-D chosen (46 days), one component; the footprint of A.
+    EXPECT_NE(map.find("\"kind\": \"track\", \"track\": \"track_57_A_680\", \"path\": 57, \"direction\": \"A\", "
+                       "\"frame\": 680, \"scenes\": 4, \"pairs\": 6, \"chosen\": 3, \"components\": 1, "
+                       "\"first\": \"2020-01-05\", \"last\": \"2020-05-22\", \"days\": 138}"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("[[[139, 35], [140, 35], [140, 36], [139, 36], [139, 35]]]}, \"properties\": {\"kind\": "
+                       "\"scene\", \"id\": \"ODLA205710680\", \"track\": \"track_57_A_680\", \"date\": "
+                       "\"2020-01-05\", \"time\": \"2020-01-05T13:42:17.215\", \"bperp\": 0, \"reference\": true, "
+                       "\"pairs\": 3, \"footprint\": true, \"chosen\": 1, \"component\": 0}"),
+              std::string::npos)
+        << map;
+    // Without --geojson no map; --footprints alone is refused, nothing written.
+    const auto plain = run({"--max-days", "46", "--out", "plain"});
+    EXPECT_FALSE(fs::exists(dir / "plain/network.geojson"));
+    const auto alone = run({"--footprints", "footprints.csv", "--out", "alone"});
+    EXPECT_EQ(alone.exit_code, 1);
+    EXPECT_EQ(alone.out, "ERROR : --footprints needs --geojson\n");
+    EXPECT_FALSE(fs::exists(dir / "alone"));
+}
+
 TEST_F(network_cli, ComponentsColouredAndJoined) {
     // 46 days at most and 500 m at most: A-B (351.58 m), A-C (419.16 m); C-D and B-D are
     // longer than 500 m: D alone.
@@ -159,6 +189,7 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
     write_file(dir / "inventory.csv", "SCNID,SCN_CDATE\nA,2020-01-01\n");
     write_file(dir / "bad_detail.csv", tarvel::detail_header());
     write_file(dir / "empty.txt", tabletext::k_header);
+    write_file(dir / "scenes.txt", "# one a line: a blank is part of the id\nODLA205710680\nODLA2057 10680\n");
     struct case_ { std::vector<std::string> args; std::string out; };
     const case_ cases[] = {
         {{"--max-days", "-1"}, "ERROR : invalid value '-1' for --max-days (a number of at least 0 expected)\n"},
@@ -182,6 +213,25 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
         {{"--max-days", "1e"}, "ERROR : invalid value '1e' for --max-days (a number of at least 0 expected)\n"},
         {{"--star", "19990101"},
          "ERROR : no track of './result.txt' holds the reference scene or date '19990101'\n"},
+        // Every entry of a list names something in some track of the table, as the star's
+        // reference does (whole-table checks, the same on the page and in the module).
+        {{"--exclude-scenes", "ODLA205710680,NOSUCH"},
+         "ERROR : no track of './result.txt' holds the scene or date 'NOSUCH' of --exclude-scenes\n"},
+        {{"--exclude-scenes", "20200106"},
+         "ERROR : no track of './result.txt' holds the scene or date '20200106' of --exclude-scenes\n"},
+        {{"--include-pairs", "20150113_20150114", "--max-days", "50"},
+         "ERROR : no track of './result.txt' holds the pair '20150113_20150114' of --include-pairs\n"},
+        // Scenes of two tracks, each of a date the table holds.
+        {{"--exclude-pairs", "ODLA205710680:ODLD301429500"},
+         "ERROR : no track of './result.txt' holds the pair 'ODLA205710680:ODLD301429500' of --exclude-pairs\n"},
+        {{"--include-pairs", "20200105_20210310"},
+         "ERROR : no track of './result.txt' holds the pair '20200105_20210310' of --include-pairs\n"},
+        // On the command line a comma separates entries: two dates are no pair.
+        {{"--include-pairs", "20200105,20200522"},
+         "ERROR : invalid value '20200105,20200522' for --include-pairs ('20200105' is no pair (FIRST:SECOND of "
+         "scene ids or dates, or YYYYMMDD_YYYYMMDD expected))\n"},
+        {{"--exclude-scenes", "@scenes.txt"},
+         "ERROR : no track of './result.txt' holds the scene or date 'ODLA2057 10680' of --exclude-scenes\n"},
         {{"--hierarchy", "48"},
          "ERROR : invalid value '48' for --hierarchy (limits DAYS:METRES[,DAYS:METRES...] of numbers of at least 0 "
          "expected (at most 64))\n"},
@@ -271,6 +321,66 @@ TEST_F(network_cli, DesignsChooseAndSay) {
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_NE(r.out.find("track track_57_A_680 : "), std::string::npos);
         EXPECT_NE(r.out.find(", 1 components\n"), std::string::npos) << r.out;
+    }
+}
+
+// Yearly bridges are drawn apart from the other chosen pairs: dotted, counted in the
+// legend. A 2020-01-05, B 2020-02-20, C 2021-01-04 (365 days after A).
+TEST_F(network_cli, BridgesDrawnDotted) {
+    using tabletext::pair_spec;
+    std::string table = tabletext::k_header;
+    table += tabletext::row(pair_spec{1, "B", "2020-02-20", "A", "2020-01-05", 100.0});
+    table += tabletext::row(pair_spec{2, "C", "2021-01-04", "A", "2020-01-05", 40.0});
+    table += tabletext::row(pair_spec{3, "C", "2021-01-04", "B", "2020-02-20", -60.0});
+    write_file(dir / "year.txt", table);
+    const auto r = run({"--max-days", "50", "--bridges", "10", "--out", "net", "year.txt"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string svg = slurp(dir / "net/track_57_A_680_network.svg");
+    const auto doc = testsvg::parse(svg);
+    ASSERT_TRUE(doc.well_formed) << doc.error;
+    const auto selected = doc.with_class("line", "selected");
+    ASSERT_EQ(selected.size(), 2u);
+    const auto bridges = doc.with_class("line", "bridge");
+    ASSERT_EQ(bridges.size(), 1u);
+    EXPECT_NE(bridges[0]->title.find(": 365 days"), std::string::npos) << bridges[0]->title;
+    EXPECT_NE(bridges[0]->title.find("a yearly bridge"), std::string::npos) << bridges[0]->title;
+    EXPECT_EQ(bridges[0]->attrs.at("stroke-dasharray"), "0.1 4");
+    for (const auto* l : selected) {
+        if (l == bridges[0]) continue;
+        EXPECT_EQ(l->attrs.count("stroke-dasharray"), 0u) << l->title;
+    }
+    EXPECT_NE(svg.find(">Yearly bridge pairs: 1<"), std::string::npos);
+}
+
+// Ids holding blanks (which catalogues take) are named in the lists: split at commas on
+// the command line and at line ends in a file, each entry trimmed.
+TEST_F(network_cli, ListsNameIdsWithBlanks) {
+    using tabletext::pair_spec;
+    std::string table = tabletext::k_header;
+    table += tabletext::row(pair_spec{1, "SCENE B", "2020-02-20", "SCENE A", "2020-01-05", 100.0});
+    table += tabletext::row(pair_spec{2, "SCENE C", "2020-04-06", "SCENE A", "2020-01-05", 40.0});
+    table += tabletext::row(pair_spec{3, "SCENE C", "2020-04-06", "SCENE B", "2020-02-20", -60.0});
+    write_file(dir / "blanks.txt", table);
+    write_file(dir / "taken.txt", "SCENE A:SCENE C\n");
+    struct case_ {
+        std::vector<std::string> args;
+        std::string list;
+    };
+    const case_ cases[] = {
+        {{"--exclude-scenes", " SCENE B "}, "20200105,20200406\n"},
+        {{"--exclude-scenes", "SCENE A,SCENE C"}, ""},
+        {{"--max-days", "0", "--include-pairs", " SCENE A : SCENE C ,SCENE B:SCENE C"},
+         "20200105,20200406\n20200220,20200406\n"},
+        {{"--max-days", "0", "--include-pairs", "@taken.txt"}, "20200105,20200406\n"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        fs::remove_all(dir / "net");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", "net", "blanks.txt"});
+        const auto r = run(args);
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(slurp(dir / "net/track_57_A_680_network.txt"), c.list);
     }
 }
 

@@ -21,7 +21,8 @@ using testsupport::slurp;
 using testsupport::write_file;
 
 const std::string k_usage =
-    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [--html FILE] [result-file]\n";
+    "Usage : Tarvel_plot [--max-days N] [--max-bperp M] [--detail FILE] [--out DIR] [--html FILE]\n"
+    "                    [--geojson FILE [--footprints FILE]] [result-file]\n";
 
 struct plot_cli : testing::Test {
     scratch_dir dir;
@@ -45,6 +46,59 @@ TEST_F(plot_cli, ExportGolden) {
     EXPECT_EQ(slurp(dir / "out/pairs.json"), slurp(PLOT_DATA_DIR "/export/pairs.json"));
     for (const char* svg : {"out/track_57_A_680.svg", "out/track_410_D_2950.svg"})
         EXPECT_TRUE(testsvg::parse(slurp(dir / svg)).well_formed) << svg;
+}
+
+// --geojson writes only the map: no plot and no export; a footprint table's footprints
+// draw their scenes, the others stand at their centres; a table that is not a footprint
+// table, or an output over an input, writes nothing.
+TEST_F(plot_cli, MapOfTheScenes) {
+    write_file(dir / "footprints.csv",
+               "SceneID,Footprint\nODLA205710680,-147.9 29.9;-146.1 30.2;-146.4 31.6;-148.2 31.3\n"
+               "ODLA211310680,1 1;2 2;3 3\nNOT_IN_THE_TABLE,0 0;1 0;1 1\n");
+    const auto r = run({"--footprints", "footprints.csv", "--geojson", "map.geojson", "result.txt"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "MESSAGE : 8 pairs read from 'result.txt'\n"
+              "WARNING : footprint table 'footprints.csv' line 3 : scene ODLA211310680 : a ring whose points lie on "
+              "one line : the scene is drawn at its centre\n"
+              "MESSAGE : map 'map.geojson' : 2 tracks, 6 scenes, 1 footprints\n");
+    const std::string map = slurp(dir / "map.geojson");
+    EXPECT_NE(map.find("{\"type\": \"Polygon\", \"coordinates\": [[[-147.9, 29.9], [-146.1, 30.2], [-146.4, 31.6], "
+                       "[-148.2, 31.3], [-147.9, 29.9]]]}, \"properties\": {\"kind\": \"scene\", \"id\": "
+                       "\"ODLA205710680\""),
+              std::string::npos)
+        << map;
+    EXPECT_FALSE(fs::exists(dir / "pairs.csv"));
+    EXPECT_FALSE(fs::exists(dir / "track_57_A_680.svg"));
+    // Without footprints: every scene at its centre, the same counts.
+    const auto plain = run({"--geojson", "plain.geojson"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.out;
+    EXPECT_NE(plain.out.find("MESSAGE : map 'plain.geojson' : 2 tracks, 6 scenes, 0 footprints\n"), std::string::npos);
+    // With the page: both files, one set.
+    const auto both = run({"--geojson", "both.geojson", "--html", "both.html"});
+    EXPECT_TRUE(both.exit_code == 0 || both.out.find("built without the page explorer") != std::string::npos)
+        << both.out;
+    EXPECT_EQ(fs::exists(dir / "both.geojson"), both.exit_code == 0);
+
+    struct refusal { std::vector<std::string> args; std::string line; };
+    write_file(dir / "not_a_table.csv", "SCNID,FOOTPRINT\nA,0 0;1 0;1 1\n");
+    const refusal refusals[] = {
+        {{"--footprints", "not_a_table.csv", "--geojson", "x.geojson"},
+         "ERROR : 'not_a_table.csv' line 1: not a footprint table: the header 'SceneID,Footprint' expected\n"},
+        {{"--footprints", "missing.csv", "--geojson", "x.geojson"},
+         "ERROR : cannot read footprint table 'missing.csv' (cannot be opened)\n"},
+        {{"--footprints", "footprints.csv", "--geojson", "footprints.csv"},
+         "ERROR : output file 'footprints.csv' is the input 'footprints.csv'\n"},
+        {{"--geojson", "result.txt"}, "ERROR : output file 'result.txt' is the input './result.txt'\n"},
+    };
+    for (const refusal& c : refusals) {
+        SCOPED_TRACE(c.line);
+        const auto bad = run(c.args);
+        EXPECT_EQ(bad.exit_code, 1);
+        EXPECT_NE(bad.out.find(c.line), std::string::npos) << bad.out;
+        EXPECT_FALSE(fs::exists(dir / "x.geojson"));
+    }
+    EXPECT_EQ(slurp(dir / "footprints.csv").substr(0, 18), "SceneID,Footprint\n");
 }
 
 TEST_F(plot_cli, DefaultsAndLimits) {
@@ -128,6 +182,9 @@ TEST_F(plot_cli, CommandLineErrorsShowUsage) {
         {{"--out", ""}, "ERROR : option '--out' needs a value\n"},
         {{"--width", "3"}, "ERROR : unknown option '--width'\n"},
         {{"result.txt", "other.txt"}, "ERROR : unexpected argument 'other.txt'\n"},
+        {{"--geojson"}, "ERROR : option '--geojson' needs a value\n"},
+        {{"--geojson", ""}, "ERROR : option '--geojson' needs a value\n"},
+        {{"--footprints", "footprints.csv"}, "ERROR : option '--footprints' needs --geojson FILE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first_line);

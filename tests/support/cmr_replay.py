@@ -6,7 +6,8 @@ It answers GET <base>/granules.umm_json with the records that meet the query's
 short_name and attribute[] terms (int and string values, as CMR documents them; the
 temporal and spatial terms are taken but not applied), sorted as bundled, in pages of at
 most PAGE_LIMIT records (fewer than CMR's page_size, so that paging is shown), with the
-CMR-Hits and CMR-Search-After headers.
+CMR-Hits and CMR-Search-After headers. With claim_more=N it claims N records more than it
+has (CMR-Hits, "hits") and goes on paging up to the claim: an answer that ends short.
 
     server = start(["examples/umm-g/alos2_p161_f3150.json", ...])
     server.base_url      # http://127.0.0.1:<port>/search
@@ -47,7 +48,7 @@ def _meets(item, params):
     return True
 
 
-def start(files):
+def start(files, claim_more=0):
     items = []
     for f in files:
         with open(f) as fp:
@@ -70,12 +71,13 @@ def start(files):
             after = self.headers.get("CMR-Search-After")
             start_at = json.loads(after)[1] if after else 0
             page = matched[start_at:start_at + size]
-            body = json.dumps({"hits": len(matched), "took": 1, "items": page}).encode()
+            hits = len(matched) + claim_more
+            body = json.dumps({"hits": hits, "took": 1, "items": page}).encode()
             self.send_response(200)
             self.send_header("Content-Type", "application/vnd.nasa.cmr.umm_results+json")
             self.send_header("Content-Length", str(len(body)))
-            self.send_header("CMR-Hits", str(len(matched)))
-            if start_at + size < len(matched):
+            self.send_header("CMR-Hits", str(hits))
+            if start_at + len(page) < hits:
                 self.send_header("CMR-Search-After", json.dumps(["replay", start_at + size]))
             self.end_headers()
             self.wfile.write(body)

@@ -127,14 +127,14 @@ void loopback_server::answer(int fd) {
         const std::lock_guard<std::mutex> hold(mutex_);
         requests_.push_back(r);
         if (next_ < answers_.size()) a = answers_[next_++];
-        else a = canned_answer{404, {}, "no more answers", std::string::npos, 0};
+        else a = canned_answer{404, {}, "no more answers", std::string::npos, 0, {}};
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(a.delay_ms);
     while (std::chrono::steady_clock::now() < until && !stop_)
         std::this_thread::sleep_for(std::chrono::milliseconds(k_poll_ms));
     std::string out = "HTTP/1.1 " + std::to_string(a.status) + " Canned\r\n";
     out += "Content-Type: application/json\r\n";
-    out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
+    out += "Content-Length: " + (a.content_length.empty() ? std::to_string(a.body.size()) : a.content_length) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto& [name, value] : a.headers) out += name + ": " + value + "\r\n";
     out += "\r\n";

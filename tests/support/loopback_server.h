@@ -24,6 +24,9 @@ struct canned_answer {
     std::size_t cut_at = std::string::npos;
     // Milliseconds the server waits before it answers: an answer that does not come.
     int delay_ms = 0;
+    // The Content-Length sent, when not the body's size: a page announced larger than
+    // it is (the body sent is the body, then the connection is closed).
+    std::string content_length;
 };
 
 struct recorded_request {

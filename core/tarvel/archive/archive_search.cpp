@@ -235,6 +235,8 @@ struct http_answer {
     std::optional<long> hits;
     std::optional<long> retry_after_s;
     bool too_large = false;
+    // The Content-Length of an answer announced beyond the page limit, as sent.
+    std::string announced_too_large;
 };
 
 bool header_is(std::string_view line, std::string_view name) {
@@ -268,6 +270,14 @@ std::optional<long> retry_after(std::string_view v) {
     return std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
 }
 
+// A Content-Length beyond the page limit (digits only; any number of them).
+bool beyond_page_limit(std::string_view v) {
+    if (v.empty() || !std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return false;
+    while (v.size() > 1 && v.front() == '0') v.remove_prefix(1);
+    const std::string limit = std::to_string(k_max_search_page_bytes);
+    return v.size() > limit.size() || (v.size() == limit.size() && v > limit);
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
     auto* a = static_cast<http_answer*>(user);
     const std::size_t bytes = size * n;
@@ -294,6 +304,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t n, void* user) {
         a->hits = whole_number(header_value(line, 8));
     } else if (header_is(line, "Retry-After")) {
         a->retry_after_s = retry_after(header_value(line, 11));
+    } else if (header_is(line, "Content-Length") && beyond_page_limit(header_value(line, 14))) {
+        // Refused at once, before a byte of the body is read.
+        a->announced_too_large = std::string(header_value(line, 14));
+        return 0;  // ends the transfer
     }
     return bytes;
 }
@@ -310,8 +324,8 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One request; throws import_error when no whole answer came.
-http_answer request(const std::string& url, const std::string& search_after, long timeout_s) {
+// One request for page `page_no`; throws import_error when no whole answer came.
+http_answer request(const std::string& url, const std::string& search_after, long timeout_s, std::size_t page_no) {
     init_curl_once();
     std::unique_ptr<CURL, curl_deleter> curl(curl_easy_init());
     if (!curl) fail(1, msg::search_failed, url.c_str(), "cannot start libcurl");
@@ -344,7 +358,9 @@ http_answer request(const std::string& url, const std::string& search_after, lon
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &a);
     const CURLcode rc = curl_easy_perform(c);
-    if (a.too_large) fail(1, msg::search_failed, url.c_str(), "the answer is too large");
+    if (!a.announced_too_large.empty())
+        fail(1, msg::search_page_announced_too_large, page_no, a.announced_too_large.c_str(), k_max_search_page_bytes);
+    if (a.too_large) fail(1, msg::search_page_too_large, page_no, k_max_search_page_bytes);
     if (rc != CURLE_OK) fail(1, msg::search_failed, url.c_str(), error[0] ? error : curl_easy_strerror(rc));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
     return a;
@@ -362,10 +378,11 @@ std::string shown(const std::string& body) {
 }
 
 // One page, asked again on 429 and 5xx answers.
-http_answer page_request(const std::string& url, const std::string& search_after, const search_settings& s) {
+http_answer page_request(const std::string& url, const std::string& search_after, const search_settings& s,
+                         std::size_t page_no) {
     double backoff_s = s.first_backoff_s;
     for (int attempt = 1;; ++attempt) {
-        http_answer a = request(url, search_after, s.timeout_s);
+        http_answer a = request(url, search_after, s.timeout_s, page_no);
         if (a.status == 200) return a;
         if (!retried(a.status)) fail(1, msg::search_refused, a.status, url.c_str(), shown(a.body).c_str());
         if (attempt >= k_search_attempts) fail(1, msg::search_gave_up, a.status, attempt, url.c_str());
@@ -382,29 +399,43 @@ search_answer fetch_search_pages(const std::string& url, const search_settings& 
     search_answer answer;
     simdjson::dom::parser parser;
     std::string search_after;
+    // An answer that ends, or goes on, other than at the records it claims: one rule,
+    // one line naming the records got and the claim, and why.
+    const auto short_of_hits = [&answer](const std::string& why) {
+        fail(1, msg::search_incomplete, answer.records, answer.hits, why.c_str());
+    };
     for (;;) {
         if (answer.pages.size() >= k_max_search_pages) fail(1, msg::search_too_many_pages, k_max_search_pages);
-        http_answer a = page_request(url, search_after, settings);
         const std::size_t page_no = answer.pages.size() + 1;
+        http_answer a = page_request(url, search_after, settings, page_no);
         simdjson::dom::element root;
         if (const auto err = parser.parse(a.body).get(root); err != simdjson::SUCCESS)
             fail(1, msg::search_page_not_json, page_no, simdjson::error_message(err));
         const auto records = granule_records(root);
         if (!records) fail(1, msg::search_page_not_umm_g, page_no);
         const long count = static_cast<long>(records->size());
-        if (a.hits) {
-            answer.hits = *a.hits;
-        } else if (int64_t h = 0; answer.hits < 0 && root.is_object() && root["hits"].get(h) == simdjson::SUCCESS) {
-            answer.hits = static_cast<long>(h);
+        // The records the page claims for the whole answer: its CMR-Hits header, else its
+        // "hits" (a negative count claims nothing). Every claim must be the first one.
+        std::optional<long> claimed = a.hits;
+        if (int64_t h = 0; !claimed && root.is_object() && root["hits"].get(h) == simdjson::SUCCESS && h >= 0)
+            claimed = static_cast<long>(h);
+        if (claimed) {
+            if (answer.hits >= 0 && *claimed != answer.hits)
+                short_of_hits(format_text(msg::search_short_hits_changed, page_no, *claimed));
+            answer.hits = *claimed;
         }
+        if (count == 0 && answer.hits > answer.records)
+            short_of_hits(format_text(msg::search_short_empty_page, page_no));
         // A page without records ends the answer; it is kept only when it is the only one.
         if (count == 0 && !answer.pages.empty()) break;
         answer.records += count;
+        if (answer.hits >= 0 && answer.records > answer.hits)
+            short_of_hits(format_text(msg::search_short_beyond, page_no));
         answer.pages.push_back(std::move(a.body));
         if (settings.progress) settings.progress({answer.pages.size(), answer.records, answer.hits});
-        if (count == 0 || (answer.hits >= 0 && answer.records >= answer.hits)) break;
+        if (count == 0 || answer.records == answer.hits) break;
         if (a.search_after.empty()) {
-            if (answer.hits >= 0) fail(1, msg::search_incomplete, answer.records, answer.hits);
+            if (answer.hits >= 0) short_of_hits(format_text(msg::search_short_no_search_after, page_no));
             break;
         }
         search_after = std::move(a.search_after);

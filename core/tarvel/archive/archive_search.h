@@ -101,8 +101,10 @@ bool search_available();
 // CMR-Hits, or no CMR-Search-After comes. A 429 or 5xx answer is asked again after
 // Retry-After (or a doubling wait), up to k_search_attempts tries. Throws import_error
 // on any other failure: no answer within the timeout, an HTTP error, a page cut short,
-// a page that is not JSON or holds no UMM-G records, an answer that stops short of
-// its hits.
+// a page announced (Content-Length) or found larger than k_max_search_page_bytes, a
+// page that is not JSON or holds no UMM-G records, and an answer that does not come to
+// the records it claims (CMR-Hits, else the page's "hits"): one that ends before them
+// (an empty page, no CMR-Search-After), goes beyond them, or whose claim changes.
 search_answer fetch_search_pages(const std::string& url, const search_settings& settings);
 
 }  // namespace tarvel::archive

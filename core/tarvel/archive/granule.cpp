@@ -14,6 +14,7 @@
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/zero_doppler.h"
 #include "tarvel/io/catalogue.h"
+#include "tarvel/map/messages.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/text/format.h"
@@ -349,6 +350,37 @@ utc_time time_at(element record, const char* key) {
     return *t;
 }
 
+// The boundaries of the record's polygons, as the record gives their points; none when
+// the record has no polygon. Throws skip when a point is not a pair of numbers.
+std::optional<tarvel::map::footprint> polygons_of(element record) {
+    array polygons;
+    if (record["SpatialExtent"]["HorizontalSpatialDomain"]["Geometry"]["GPolygons"].get_array().get(polygons) !=
+        simdjson::SUCCESS)
+        return std::nullopt;
+    tarvel::map::footprint f;
+    std::size_t points = 0;
+    for (element polygon : polygons) {
+        array list;
+        if (polygon["Boundary"]["Points"].get_array().get(list) != simdjson::SUCCESS)
+            throw reason("%s", tarvel::map::msg::no_ring);
+        tarvel::map::ring r;
+        for (element p : list) {
+            double lon = 0, lat = 0;
+            if (p["Longitude"].get_double().get(lon) != simdjson::SUCCESS ||
+                p["Latitude"].get_double().get(lat) != simdjson::SUCCESS)
+                throw reason("%s", msg::why::bad_footprint_point);
+            // Counted as they come: a record of millions of points is refused early.
+            if (++points > tarvel::map::k_footprint_max_points)
+                throw reason(tarvel::map::msg::too_many_points, points, tarvel::map::k_footprint_max_points);
+            r.push_back({lon, lat});
+        }
+        f.rings.push_back(std::move(r));
+        if (f.rings.size() > tarvel::map::k_footprint_max_rings)
+            throw reason(tarvel::map::msg::too_many_rings, f.rings.size(), tarvel::map::k_footprint_max_rings);
+    }
+    return f;
+}
+
 scene_values read_values(element record, const std::string& granule_ur) {
     scene_values s;
     s.granule_ur = granule_ur;
@@ -443,6 +475,21 @@ scene_values read_values(element record, const std::string& granule_ur) {
         throw reason(msg::why::date_out_of_range, shown(ct.date).c_str(), ct.time.c_str());
     s.date = ct.date;
     s.time = ct.time;
+    // The footprint is the scene's drawing, not its pairing: one that cannot be drawn
+    // leaves the scene at its centre.
+    try {
+        s.footprint = polygons_of(record);
+        if (s.footprint) {
+            for (const tarvel::map::ring& r : s.footprint->rings) s.footprint_points += r.size();
+            if (auto problem = tarvel::map::footprint_problem(*s.footprint)) {
+                s.footprint_problem = std::move(*problem);
+                s.footprint.reset();
+            }
+        }
+    } catch (const skip& why) {
+        s.footprint.reset();
+        s.footprint_problem = why.text();
+    }
     return s;
 }
 

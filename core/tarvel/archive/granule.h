@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include "tarvel/geo/vec3.h"
+#include "tarvel/map/footprint.h"
 
 namespace tarvel::archive {
 
@@ -34,6 +35,12 @@ struct scene_values {
     double lon_deg = 0;
     tarvel::vec3 pos_km{};     // Earth-fixed state at the scene centre
     tarvel::vec3 vel_kms{};
+    // The footprint: the boundaries of the record's GPolygons (SpatialExtent.
+    // HorizontalSpatialDomain.Geometry); none when the record has none, or one that
+    // cannot be drawn (then `footprint_problem` says why).
+    std::optional<tarvel::map::footprint> footprint;
+    std::string footprint_problem;
+    std::size_t footprint_points = 0;  // points the record gives
 };
 
 // What reading one record gave: a name for messages and either values or a reason.

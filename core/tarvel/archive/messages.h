@@ -78,9 +78,15 @@ inline constexpr char search_gave_up[] = "ERROR : search service answered HTTP %
 inline constexpr char search_page_not_json[] = "ERROR : search page %zu is not JSON : %s\n";
 inline constexpr char search_page_not_umm_g[] = "ERROR : search page %zu holds no UMM-G granule records\n";
 inline constexpr char search_page_too_large[] = "ERROR : search page %zu is larger than %zu bytes\n";
+inline constexpr char search_page_announced_too_large[] =
+    "ERROR : search page %zu is announced as %s bytes (Content-Length), more than the %zu a page may hold\n";
 inline constexpr char search_too_many_pages[] = "ERROR : search answer has more than %zu pages : narrow the conditions\n";
-inline constexpr char search_incomplete[] =
-    "ERROR : search answered %ld of %ld records and no CMR-Search-After header to go on\n";
+// An answer that does not come to the records it claims, and why (search_short_*).
+inline constexpr char search_incomplete[] = "ERROR : search got %ld records where it claims %ld (CMR-Hits) : %s\n";
+inline constexpr char search_short_no_search_after[] = "page %zu has no CMR-Search-After header to go on";
+inline constexpr char search_short_empty_page[] = "page %zu holds no record";
+inline constexpr char search_short_hits_changed[] = "page %zu claims %ld";
+inline constexpr char search_short_beyond[] = "page %zu goes beyond the claim";
 inline constexpr char search_retry[] = "MESSAGE : search service answered HTTP %ld : asking again in %ld s\n";
 inline constexpr char search_query[] = "MESSAGE : search %s\n";
 inline constexpr char search_done[] = "MESSAGE : search pages %zu, records %ld\n";
@@ -89,6 +95,8 @@ inline constexpr char search_progress_unknown[] = "\rsearch : page %zu, records 
 inline constexpr char search_pages_written[] = "MESSAGE : search pages kept in %s\n";
 
 inline constexpr char skipped[] = "WARNING : granule %s in %s is skipped : %s\n";
+inline constexpr char footprint_left_out[] =
+    "WARNING : granule %s in %s : footprint left out (%s) : the scene is drawn at its centre\n";
 inline constexpr char no_beam_number[] =
     "WARNING : granule %s in %s is skipped : no free beam table number in %s\n";
 
@@ -142,6 +150,8 @@ inline constexpr char zero_doppler_outside[] = "the centre's zero-Doppler time i
 inline constexpr char date_out_of_range[] =
     "the scene centre time %s %s is not of the catalogue's years 1000 to 9999";
 inline constexpr char row_too_long[] = "its catalogue row is too long";
+inline constexpr char bad_footprint_point[] = "a point of GPolygons is not a Longitude and Latitude number";
+inline constexpr char footprint_too_long[] = "%zu points make the catalogue row longer than %zu characters";
 inline constexpr char centre_out_of_view[] = "the centre is %.0f km from the satellite: not in its view";
 }  // namespace why
 

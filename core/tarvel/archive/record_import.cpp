@@ -47,6 +47,7 @@ import_row row_of(const scene_values& s, int beam_table_number) {
                  as_written(s.vel_kms.z, k_velocity_decimals)};
     r.platform = s.platform;
     r.granule_ur = s.granule_ur;
+    if (s.footprint) r.footprint = tarvel::map::footprint_text(*s.footprint);
     return r;
 }
 
@@ -154,6 +155,15 @@ document_rows record_import::add_document(simdjson::dom::element root, const std
             continue;
         }
         import_row row = row_of(v, *number);
+        if (!v.footprint_problem.empty())
+            say(msg::footprint_left_out, g.name.c_str(), name.c_str(), v.footprint_problem.c_str());
+        if (!row.footprint.empty() && catalogue_row(row).size() > k_max_row_length) {
+            // A footprint of many points would make the row too long for the catalogue's
+            // readers: the scene is kept, at its centre.
+            const std::string why = format_text(msg::why::footprint_too_long, v.footprint_points, k_max_row_length);
+            say(msg::footprint_left_out, g.name.c_str(), name.c_str(), why.c_str());
+            row.footprint.clear();
+        }
         if (catalogue_row(row).size() > k_max_row_length) {
             say(msg::skipped, g.name.c_str(), name.c_str(), msg::why::row_too_long);
             ++r.skipped;

@@ -34,6 +34,8 @@ std::string catalogue_row(const import_row& r) {
     row += r.platform;
     row += ',';
     row += r.granule_ur;
+    row += ',';
+    row += r.footprint;
     row += '\n';
     return row;
 }

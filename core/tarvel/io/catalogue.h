@@ -45,12 +45,13 @@ inline constexpr char SCN_SPDZ[] = "SCN_SPDZ";
 inline constexpr char REMARKS[] = "REMARKS";
 inline constexpr char PLATFORM[] = "PLATFORM";      // the importer's: the mission's platform
 inline constexpr char GRANULE_UR[] = "GRANULE_UR";  // the importer's: the record's name
+inline constexpr char FOOTPRINT[] = "FOOTPRINT";    // the importer's: the scene's footprint polygon
 
 // The columns the importer writes, in order.
-inline constexpr std::array<const char*, 22> k_import_columns{
+inline constexpr std::array<const char*, 23> k_import_columns{
     SCNID,     PATHNO,    CENFLMNO, OBTDIR,   OPEMD,    TBLNO,    OFFNADIR, POLARIZ,
     SCN_CDATE, SCN_CTIME, SCN_CLAT, SCN_CLON, ORBITSTAT, STEERING, SCN_POSX, SCN_POSY,
-    SCN_POSZ,  SCN_SPDX,  SCN_SPDY, SCN_SPDZ, PLATFORM, GRANULE_UR};
+    SCN_POSZ,  SCN_SPDX,  SCN_SPDY, SCN_SPDZ, PLATFORM, GRANULE_UR, FOOTPRINT};
 
 // The columns the catalogue generator writes, in their canonical order.
 inline constexpr std::array<const char*, 23> k_generated_columns{
@@ -109,6 +110,7 @@ struct import_row {
     std::array<double, 3> vel_kms{};  // SCN_SPDX..Z, 1e-7 km/s
     std::string platform;      // PLATFORM
     std::string granule_ur;    // GRANULE_UR
+    std::string footprint;     // FOOTPRINT: the footprint's text (tarvel/map/footprint.h); empty: none
 };
 
 // The header row of an imported catalogue, with its line end.

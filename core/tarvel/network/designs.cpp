@@ -16,35 +16,25 @@ namespace tarvel::network {
 
 namespace {
 
-// The items of a list: separated by commas or line ends; of a line, only its first
-// field (up to a blank or tab); blank lines and lines beginning with '#' skipped.
-// A line of itself "YYYYMMDD,YYYYMMDD" is one item (a date list Tarvel_network writes).
-std::vector<std::string> list_items(std::string_view text, bool keep_date_pairs) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trim(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t blank = line.find_first_of(" \t");
-        if (blank != std::string_view::npos) line = line.substr(0, blank);
-        const bool date_pair = line.size() == 17 && line[8] == ',' &&
-                               std::all_of(line.begin(), line.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
-                               std::all_of(line.begin() + 9, line.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (keep_date_pairs && date_pair) {
-            items.emplace_back(line);
-            continue;
-        }
-        for (const std::string_view item : split_trimmed(line))
-            if (!item.empty()) items.emplace_back(item);
-    }
-    return items;
-}
-
 bool is_date8(std::string_view s) {
     return s.size() == 8 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "YYYYMMDD_YYYYMMDD" or "YYYYMMDD,YYYYMMDD".
+bool is_date_pair(std::string_view s) {
+    return s.size() == 17 && (s[8] == '_' || s[8] == ',') && is_date8(s.substr(0, 8)) && is_date8(s.substr(9));
+}
+
+// The entry of a line of a list file: the date or date pair it begins with when a blank
+// or tab follows it (the columns of a date12 list), otherwise the whole line.
+std::string_view file_entry(std::string_view line) {
+    for (const std::size_t n : {std::size_t{17}, std::size_t{8}}) {
+        if (line.size() < n) continue;
+        const std::string_view head = line.substr(0, n);
+        const bool ends = line.size() == n || line[n] == ' ' || line[n] == '\t';
+        if (ends && (n == 17 ? is_date_pair(head) : is_date8(head))) return head;
+    }
+    return line;
 }
 
 long day_of(const tracks::scene_node& s) { return days_from_civil(s.time.year, s.time.month, s.time.day); }
@@ -73,24 +63,56 @@ std::string parse_limit_steps(std::string_view text, std::vector<limit_step>& st
     return steps.empty() ? msg::expect_limit_steps : std::string();
 }
 
-std::string parse_scene_list(std::string_view text, std::set<std::string>& scenes) {
-    for (std::string& item : list_items(text, false)) scenes.insert(std::move(item));
-    return {};
+const char* choice_option(choice_list list) {
+    switch (list) {
+        case choice_list::left_out_scenes: return "--exclude-scenes";
+        case choice_list::left_out_pairs: return "--exclude-pairs";
+        case choice_list::taken_pairs: break;
+    }
+    return "--include-pairs";
 }
 
-std::string parse_pair_list(std::string_view text, std::set<scene_pair>& pairs) {
-    for (const std::string& item : list_items(text, true)) {
+std::vector<std::string> list_entries(std::string_view text, list_form form) {
+    std::vector<std::string> entries;
+    if (form == list_form::option) {
+        for (const std::string_view entry : split_trimmed(text))
+            if (!entry.empty()) entries.emplace_back(entry);
+        return entries;
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == '#') continue;
+        entries.emplace_back(file_entry(line));
+    }
+    return entries;
+}
+
+std::string parse_choice_list(std::string_view text, list_form form, choice_list list, pair_choices& choices) {
+    for (std::string& entry : list_entries(text, form)) {
+        choice_entry e{list, std::move(entry), {}};
+        if (list == choice_list::left_out_scenes) {
+            e.names.first = e.text;
+            choices.left_out_scenes.insert(e.text);
+            choices.entries.push_back(std::move(e));
+            continue;
+        }
         std::string a, b;
-        if (const std::size_t colon = item.find(':'); colon != std::string::npos) {
-            a = std::string(trim(std::string_view(item).substr(0, colon)));
-            b = std::string(trim(std::string_view(item).substr(colon + 1)));
-        } else if (item.size() == 17 && (item[8] == '_' || item[8] == ',') && is_date8(item.substr(0, 8)) &&
-                   is_date8(item.substr(9))) {
+        const std::string_view item = e.text;
+        if (const std::size_t colon = item.find(':'); colon != std::string_view::npos) {
+            a = std::string(trim(item.substr(0, colon)));
+            b = std::string(trim(item.substr(colon + 1)));
+        } else if (is_date_pair(item)) {
             a = item.substr(0, 8);
             b = item.substr(9);
         }
-        if (a.empty() || b.empty() || a == b) return format_text(msg::expect_pair, item.c_str());
-        pairs.insert(make_scene_pair(std::move(a), std::move(b)));
+        if (a.empty() || b.empty() || a == b) return format_text(msg::expect_pair, e.text.c_str());
+        e.names = make_scene_pair(std::move(a), std::move(b));
+        (list == choice_list::left_out_pairs ? choices.left_out_pairs : choices.taken_pairs).insert(e.names);
+        choices.entries.push_back(std::move(e));
     }
     return {};
 }

@@ -49,24 +49,50 @@ using scene_pair = std::pair<std::string, std::string>;
 
 scene_pair make_scene_pair(std::string a, std::string b);
 
+// The lists of scenes and pairs, as Tarvel_network's options name them.
+enum class choice_list { left_out_scenes, left_out_pairs, taken_pairs };
+
+// The option of a list: "--exclude-scenes", "--exclude-pairs", "--include-pairs".
+const char* choice_option(choice_list list);
+
+// An entry of a list as given (trimmed), and the names it holds: a scene's in `names.first`
+// (`names.second` empty), a pair's two, the smaller first.
+struct choice_entry {
+    choice_list list = choice_list::left_out_scenes;
+    std::string text;
+    scene_pair names;
+};
+
 struct pair_choices {
     std::set<std::string> left_out_scenes;        // their pairs are never taken
     std::set<scene_pair> left_out_pairs;          // never taken
     std::set<scene_pair> taken_pairs;             // always taken (a pair also left out is left out)
+    // Every entry read into the sets above, in the order given: the check that each names
+    // something in the table (table_check.h) names the first that does not.
+    std::vector<choice_entry> entries;
 
     bool empty() const { return left_out_scenes.empty() && left_out_pairs.empty() && taken_pairs.empty(); }
 };
 
-// Reads a list of scenes: names separated by commas or lines; blank lines and lines
-// beginning with '#' are skipped, and of a line only its first field (up to a blank).
-std::string parse_scene_list(std::string_view text, std::set<std::string>& scenes);
+// How a list's text is split into entries.
+//  - option: the value of an option (the command line, the page's field, a text of the
+//    module): entries separated by commas, each trimmed of blanks and tabs (so that ids
+//    holding blanks can be named); empty entries are skipped.
+//  - file: the text of an @FILE list: one entry a line, trimmed; blank lines and lines
+//    beginning with '#' are skipped. A line that begins with a date or a date pair
+//    (YYYYMMDD, YYYYMMDD_YYYYMMDD or YYYYMMDD,YYYYMMDD) and then a blank or a tab is
+//    that date or pair, the columns after it not read (date12 lists); so the date
+//    lists Tarvel_network writes (YYYYMMDD,YYYYMMDD) read back as pairs.
+enum class list_form { option, file };
 
-// Reads a list of pairs, separated by commas or lines (blank and '#' lines skipped, of
-// a line its first field up to a blank or tab, so a date12 list with its columns
-// reads): "FIRST:SECOND" (scene ids or dates), "YYYYMMDD_YYYYMMDD" or, as a line of
-// itself, "YYYYMMDD,YYYYMMDD" (the lists Tarvel_network writes). Empty on success,
-// otherwise what is wrong.
-std::string parse_pair_list(std::string_view text, std::set<scene_pair>& pairs);
+// The entries of a list's text, as `form` splits it.
+std::vector<std::string> list_entries(std::string_view text, list_form form);
+
+// Reads a list of scenes (ids or dates YYYYMMDD) or of pairs into `choices`: a pair is
+// "FIRST:SECOND" (scene ids or dates, trimmed), "YYYYMMDD_YYYYMMDD" or
+// "YYYYMMDD,YYYYMMDD" (one entry of a file). Empty on success, otherwise what is wrong
+// (an entry that is no pair).
+std::string parse_choice_list(std::string_view text, list_form form, choice_list list, pair_choices& choices);
 
 // "YYYYMMDD" of a scene.
 std::string scene_date(const tracks::scene_node& scene);

@@ -20,6 +20,8 @@ inline constexpr char expect_limit_steps[] =
 inline constexpr char expect_pair[] =
     "'%s' is no pair (FIRST:SECOND of scene ids or dates, or YYYYMMDD_YYYYMMDD expected)";
 inline constexpr char unknown_reference[] = "ERROR : no track of '%s' holds the reference scene or date '%s'\n";
+inline constexpr char unknown_scene[] = "ERROR : no track of '%s' holds the scene or date '%s' of %s\n";
+inline constexpr char unknown_pair[] = "ERROR : no track of '%s' holds the pair '%s' of %s\n";
 inline constexpr char expect_lists[] =
     "lists date12, alos, intf, hyp3, miaplpy, indexes, signed (comma separated) or all expected";
 inline constexpr char expect_stem[] = "a stem with {id} or {date}, without ':' expected";
@@ -31,6 +33,27 @@ inline constexpr char signed_convention[] =
 inline constexpr char refused_jobs[] =
     "WARNING : track %s : %zu chosen pairs left out of the job requests: scene '%s' is no Sentinel-1 IW SLC "
     "granule, which the processing service takes\n";
+inline constexpr char intf_by_date[] =
+    "WARNING : track %s : the stem '%s' names scenes by their date only: %zu pairs of scenes of one date and "
+    "%zu pairs repeating a date pair left out of '%s' (one line per date pair)\n";
 inline constexpr char nothing_to_design[] = "ERROR : '%s' holds no pairs to design a network from\n";
 inline constexpr char no_reference[] = "WARNING : track %s : no scene is the reference '%s' (no star pairs)\n";
+// The conditions of a network in words: the legend lines of its plots and the provenance
+// of its pair lists (condition_lines.h).
+inline constexpr char legend_max_days[] = "Max temporal baseline: %s days";
+inline constexpr char legend_max_bperp[] = "Max perpendicular baseline: %s m";
+inline constexpr char legend_max_ratio[] = "Max Bperp / critical baseline: %s";
+inline constexpr char legend_min_coherence[] = "Min modelled coherence: %s";
+inline constexpr char legend_season[] = "Season: %04d-%04d";
+inline constexpr char legend_nearest[] = "Nearest dates per scene: %zu";
+inline constexpr char legend_bridges[] = "Yearly bridges: 365 +- %s days";
+inline constexpr char legend_sequential[] = "Sequential: %zu next scenes";
+inline constexpr char legend_star[] = "Star on %s";
+inline constexpr char legend_delaunay[] = "Delaunay triangulation (axes scaled by range)";
+inline constexpr char legend_tree[] = "Minimum spanning tree";
+inline constexpr char legend_hierarchy[] = "Hierarchy: %s";
+inline constexpr char legend_choices[] = "Left out: %zu scenes, %zu pairs; always taken: %zu pairs";
+inline constexpr char legend_model[] = "Coherence model: gamma0 %s, long-term %s, decay %s days";
+inline constexpr char provenance[] = "Tarvel_network %s";
+inline constexpr char no_conditions[] = "; no conditions";
 }  // namespace tarvel::network::msg

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tarvel/network/messages.h"
+#include "tarvel/network/table_check.h"
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
@@ -85,20 +86,17 @@ void remodel(tracks::pair_row& r, const coherence_model& model) {
 }
 
 void check_request(const tracks::table_index& index, const network_request& request) {
-    const network_design& d = request.cond.design;
-    if (!d.any()) return;
-    if (index.rows == 0) fail(msg::nothing_to_design, index.path.c_str());
-    if (!d.star) return;
-    for (const tracks::track_entry& entry : index.tracks)
-        for (const tracks::pair_row& r : tracks::load_track(index, entry))
-            if (r.master.id == *d.star || r.slave.id == *d.star || compact_date(r.master_time) == *d.star ||
-                compact_date(r.slave_time) == *d.star)
-                return;
-    fail(msg::unknown_reference, index.path.c_str(), d.star->c_str());
+    table_check check(request.cond);
+    if (check.reads_rows())
+        for (const tracks::track_entry& entry : index.tracks) check.add(tracks::load_track(index, entry));
+    else
+        check.count_rows(index.rows);
+    check.finish(index.path);
 }
 
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
-                   message_sink& out, const track_drawer& draw, output_set& outputs) {
+                   message_sink& out, const track_drawer& draw, output_set& outputs,
+                   const std::function<void()>& before_commit) {
     network_tables tables(dir, index.detail_path.has_value(), outputs);
     bool star_found = false;
     for (const tracks::track_entry& entry : index.tracks) {
@@ -149,12 +147,16 @@ void write_network(const tracks::table_index& index, const network_request& requ
             const track_lists lists = make_pair_lists(t, net, request.lists);
             for (const list_file& f : lists.files) tracks::write_output(outputs, (dir / f.name).string(), f.text);
             if (lists.refused > 0) say(out, msg::refused_jobs, t.name.c_str(), lists.refused, lists.refused_scene.c_str());
+            if (lists.intf_one_date + lists.intf_repeated > 0)
+                say(out, msg::intf_by_date, t.name.c_str(), request.lists.stem_pattern.c_str(), lists.intf_one_date,
+                    lists.intf_repeated, (dir / (t.name + k_intf_suffix)).string().c_str());
         }
         if (draw) draw(t, net);
     }
     // (check_request refuses a star's reference that no track holds, before anything.)
     if (request.cond.design.star && !star_found)
         fail(msg::unknown_reference, index.path.c_str(), request.cond.design.star->c_str());
+    if (before_commit) before_commit();
     tables.commit(out, outputs);
 }
 

@@ -40,9 +40,8 @@ using track_drawer = std::function<void(const tracks::track_model&, const track_
 // the critical baseline, the temporal term from Btemp. Rows without figures are left.
 void remodel(tracks::pair_row& row, const coherence_model& model);
 
-// Refuses a request that cannot be met, before anything is said or written: a design
-// over a table without pairs, a star's reference scene or date that no track holds.
-// Throws driver_error.
+// Refuses a request that cannot be met, before anything is said or written: the checks
+// of table_check.h over the whole table (each track read once). Throws driver_error.
 void check_request(const tracks::table_index& index, const network_request& request);
 
 // Chooses the network of every track of the table (each track read, chosen and written
@@ -50,7 +49,10 @@ void check_request(const tracks::table_index& index, const network_request& requ
 // `out`. Throws driver_error.
 // All of them are outputs of `outputs`, committed together at the end (an output that
 // names an input is refused).
+// `before_commit`, when given, is called once every track is written, before the set is
+// committed (a caller's last writes of its own outputs).
 void write_network(const tracks::table_index& index, const network_request& request, const std::filesystem::path& dir,
-                   message_sink& out, const track_drawer& draw, output_set& outputs);
+                   message_sink& out, const track_drawer& draw, output_set& outputs,
+                   const std::function<void()>& before_commit = {});
 
 }  // namespace tarvel::network

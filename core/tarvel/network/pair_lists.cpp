@@ -124,6 +124,8 @@ std::string parse_stem_pattern(std::string_view text) {
     return {};
 }
 
+bool stem_names_each_scene(std::string_view pattern) { return pattern.find("{id}") != std::string_view::npos; }
+
 bool is_s1_iw_slc_granule(std::string_view id) {
     // S1A_IW_SLC__1SDV_20200203T172103_20200203T172122_031091_03929B_3048
     constexpr std::string_view shape = "S1X_IW_SLC__1SXX_dddddddd1dddddd_dddddddd1dddddd_dddddd_hhhhhh_hhhh";
@@ -190,11 +192,27 @@ track_lists make_pair_lists(const tracks::track_model& t, const track_network& n
             }
             case pair_list::intf: {
                 // GMTSAR's intf.in: one "reference:secondary" line per pair, no comments.
+                // Stems of the date alone cannot tell two scenes of one date apart: then,
+                // as in the date lists, one line per date pair and no pair of one date
+                // (GMTSAR would form one interferogram twice, or one of a date with
+                // itself); what is left out is counted for the run's warning.
+                const bool by_date = !stem_names_each_scene(request.stem_pattern);
+                std::set<std::string> listed;
                 std::string text;
-                for (const listed_pair& p : pairs)
-                    text += stem_of(request.stem_pattern, t.scenes[p.reference]) + ":" +
-                            stem_of(request.stem_pattern, t.scenes[p.secondary]) + "\n";
-                out.files.push_back({t.name + "_intf.in", text});
+                for (const listed_pair& p : pairs) {
+                    const tracks::scene_node &a = t.scenes[p.reference], &b = t.scenes[p.secondary];
+                    const std::string line = stem_of(request.stem_pattern, a) + ":" + stem_of(request.stem_pattern, b) + "\n";
+                    if (by_date && scene_date(a) == scene_date(b)) {
+                        ++out.intf_one_date;
+                        continue;
+                    }
+                    if (by_date && !listed.insert(line).second) {
+                        ++out.intf_repeated;
+                        continue;
+                    }
+                    text += line;
+                }
+                out.files.push_back({t.name + k_intf_suffix, text});
                 break;
             }
             case pair_list::hyp3: {

@@ -32,6 +32,9 @@ enum class pair_list { date12, alos, intf, hyp3, miaplpy, indexes, signed_table 
 // Reads "date12,alos,..." or "all". Empty on success, otherwise what is expected.
 std::string parse_pair_lists(std::string_view text, std::vector<pair_list>& lists);
 
+// The name of a track's intf.in: the track's name, then this.
+inline constexpr char k_intf_suffix[] = "_intf.in";
+
 // The most jobs of one request of the cloud processing service (its API's limit).
 inline constexpr std::size_t k_hyp3_jobs_per_file = 200;
 
@@ -47,6 +50,9 @@ struct list_request {
 
 // Reads a stem pattern: at least one of {id} and {date}, no ':' and no line end.
 std::string parse_stem_pattern(std::string_view text);
+// True when the stems of a pattern tell every two scenes apart (it holds {id}); a
+// pattern of {date} alone names the scenes of one date alike.
+bool stem_names_each_scene(std::string_view pattern);
 
 // One file of a list: its name in the output directory and its text.
 struct list_file {
@@ -55,11 +61,15 @@ struct list_file {
 
 // The lists of one track's chosen network. `refused` counts the chosen pairs left out
 // of the job requests (a scene that is no Sentinel-1 IW SLC granule), `refused_scene`
-// names the first such scene.
+// names the first such scene. With a stem that names scenes by date only, intf.in
+// holds one line per date pair, as the date lists: `intf_one_date` counts the chosen
+// pairs of two scenes of one date left out of it, `intf_repeated` those whose date
+// pair another pair already gave.
 struct track_lists {
     std::vector<list_file> files;
     std::size_t refused = 0;
     std::string refused_scene;
+    std::size_t intf_one_date = 0, intf_repeated = 0;
 };
 track_lists make_pair_lists(const tracks::track_model& track, const track_network& net, const list_request& request);
 

@@ -70,12 +70,25 @@ inline constexpr char class_auto[] = "MESSAGE : Com_Class = AUTO\n";
 inline constexpr char master_not_found[] = "ERROR : cannot find scene_id = '%s' in inventry file(s)\n";
 inline constexpr char too_many_targets[] = "ERROR : too much target scenes > %d\n";
 inline constexpr char no_target[] = "MESSAGE : no target in inventry file(s)\n";
+// What the catalogue holds for the path and frame asked, said before no_target: each
+// mode, beam table number and direction with its rows and dates; else the paths and
+// frames nearest to the asked ones.
+inline constexpr char holds_mode[] =
+    "MESSAGE : inventry file(s) hold for RSP '%s', Center_Fram '%s' : Opr_Mode '%s', TBL_No '%s', A/D '%s' : "
+    "%ld row(s) dated %s to %s\n";
+inline constexpr char holds_more_modes[] =
+    "MESSAGE : inventry file(s) hold for RSP '%s', Center_Fram '%s' : %zu kinds of row more\n";
+inline constexpr char holds_no_frame[] = "MESSAGE : inventry file(s) hold no row of RSP '%s', Center_Fram '%s'\n";
+inline constexpr char holds_near[] =
+    "MESSAGE : inventry file(s) hold near it : RSP '%s', Center_Fram '%s' : %ld row(s)\n";
 // A row dropped for a fault of its own; the run goes on.
 inline constexpr char row_missing_field[] =
     "WARNING : line %d of file %s is skipped : no value for column '%s'\n";
 inline constexpr char row_empty_id[] = "WARNING : line %d of file %s is skipped : SCNID is empty\n";
 inline constexpr char row_nul_in_id[] =
     "WARNING : line %d of file %s is skipped : SCNID holds a NUL character\n";
+inline constexpr char row_slash_in_id[] =
+    "WARNING : line %d of file %s is skipped : SCNID holds a '/', which cannot be in the scene's file names\n";
 inline constexpr char row_long_id[] =
     "WARNING : line %d of file %s is skipped : SCNID longer than %zu characters\n";
 inline constexpr char row_bad_date[] =
@@ -96,6 +109,7 @@ inline constexpr char result_log_open_failed[] = "ERROR : cannot open result fil
 inline constexpr char result_bad_format[] = "ERROR : invalid file format '%s'\n";
 inline constexpr char result_master_open_failed[] = "ERROR : cannot open master prm file '%s'\n";
 inline constexpr char mode_table_unreadable[] = "ERROR : the mode table '%s' %s\n";
+inline constexpr char mode_table_lacks_number[] = "ERROR : the mode table '%s' has no beam table number '%s'\n";
 inline constexpr char result_mode_failed[] = "ERROR : cannot get ondrel_table information\n";
 inline constexpr char result_output_open_failed[] = "ERROR : cannot open output file '%s'\n";
 // ---- Detail table ----

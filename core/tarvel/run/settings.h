@@ -26,6 +26,7 @@ struct run_settings {
     std::string termseasony;
     std::string termseasond;
     std::string out_detail;  // the detail table; empty: none
+    std::string out_footprints;  // the footprint table; empty: none
     int com_class = CLASS_UNSET;
     int a_d = AD_UNSET;
     tarvel::look_geometry geometry = tarvel::look_geometry::fixed_look;  // run parameter Geometry

@@ -130,6 +130,10 @@ bool inventory_reader::next() {
     return false;
 }
 
+std::optional<std::string_view> inventory_reader::field_if_any(const char* name) {
+    return rows_.field(rows_.column(name));
+}
+
 std::optional<std::string_view> inventory_reader::field(const char* name) {
     const int index = rows_.column(name);
     if (index < 0) fail(msg::column_missing, name, rows_.file().c_str());

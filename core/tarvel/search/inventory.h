@@ -70,6 +70,9 @@ public:
     // ignoring case); none when the row is too short to hold it. Throws
     // driver_error when the header has no such column.
     std::optional<std::string_view> field(const char* name);
+    // Its field of column `name` when the row's file has that column and the row
+    // holds it; none otherwise (a column that catalogues may leave out).
+    std::optional<std::string_view> field_if_any(const char* name);
     // The row's file and its line number there (header row = 1).
     const std::string& file() const { return rows_.file(); }
     int line_no() const { return rows_.line_no(); }

@@ -22,6 +22,8 @@ const ondrel_entry& mode_cache::get(const std::string& tblno) {
         text_ = std::move(text);
     }
     ondrel_entry e;
-    if (!find_ondrel_entry(*text_, tblno, e)) fail(msg::result_mode_failed);
+    if (!find_ondrel_entry(*text_, tblno, e))
+        fail("%s%s", format_text(msg::mode_table_lacks_number, path_.c_str(), tblno.c_str()).c_str(),
+             msg::result_mode_failed);
     return known_.emplace(tblno, std::move(e)).first->second;
 }

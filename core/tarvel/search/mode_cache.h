@@ -23,7 +23,7 @@ public:
     explicit mode_cache(std::string path = ONDREL_TABLE_FILE) : path_(std::move(path)) {}
 
     // The entry of `tblno`. Throws driver_error when the table cannot be read
-    // or has no entry for it.
+    // or has no entry for it (naming the table and the number).
     const ondrel_entry& get(const std::string& tblno);
 
 private:

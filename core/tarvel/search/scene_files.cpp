@@ -36,6 +36,14 @@ char orbit_status_code(std::string_view orbitstat) {
     return 'P';
 }
 
+const char* orbit_status_text(char code) {
+    switch (code) {
+        case 'G': return "Precision";
+        case 'D': return "Fast Determined";
+        default: return "Unknown";
+    }
+}
+
 std::string scene_summary_text(long date, const tarvel::catalogue_clock& time, const scene_row& row) {
     std::string out = std::to_string(date);
     out += right_aligned(time.hours, k_width_clock);

@@ -42,6 +42,9 @@ struct scene_row {
 // The one-letter orbit status code: 'G' when the text starts with 'P';
 // otherwise 'D' when its sixth character is 'D'; otherwise 'P'.
 char orbit_status_code(std::string_view orbitstat);
+// An ORBITSTAT text of each code, for catalogues written from codes: 'G' "Precision",
+// 'D' "Fast Determined", any other "Unknown" (the importer's text, read as 'P').
+const char* orbit_status_text(char code);
 
 // The texts of the two files, line ends included: the writers of the files in ./work.
 std::string scene_summary_text(long date, const tarvel::catalogue_clock& time, const scene_row& row);

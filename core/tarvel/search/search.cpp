@@ -28,6 +28,7 @@ outcome run(const request& r, const parts& p, run_context& ctx) {
         return out;
     }
     try {
+        if (p.targets_selected) p.targets_selected(table);
         if (p.replace_pairs) {
             p.replace_pairs(table);
         } else {
@@ -113,6 +114,7 @@ std::vector<catalogue_scene> read_catalogue(const std::string& directory, run_co
     for (const target& t : table.targets) {
         catalogue_scene c = std::move(store.scenes_.at(scene_file_path(t.id, SUMMARY_SUFFIX)));
         c.id = t.id;
+        c.footprint = t.footprint;
         c.time_ms = time_ms_of(t.summary);
         if (t.state) {
             const tarvel::orbit_state& x = *t.state;

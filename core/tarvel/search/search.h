@@ -49,6 +49,8 @@ struct parts {
     pair_sink& sink;
     pair_progress* progress = nullptr;
     pair_stage replace_pairs = {};
+    // Called once the targets are selected (when there are any), before the pairs run.
+    std::function<void(const target_table& table)> targets_selected = {};
 };
 
 struct outcome {
@@ -71,6 +73,7 @@ struct catalogue_scene {
     // Position (km), velocity (km/s) as the engine reads them; all six NaN when the
     // engine would refuse the scene's state file.
     double state[6] = {};
+    std::string footprint;     // the FOOTPRINT text; empty: none
 };
 
 // The scenes of a catalogue directory as the search takes them (class AUTO's

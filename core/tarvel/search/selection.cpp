@@ -1,7 +1,11 @@
 #include "tarvel/search/selection.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +14,8 @@
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
 #include "tarvel/run/text.h"
+#include "tarvel/text/field_number.h"
+#include "tarvel/text/format.h"
 
 namespace {
 
@@ -44,6 +50,79 @@ std::optional<master_row> find_master(const std::vector<std::string>& files, con
         return m;
     }
     return std::nullopt;
+}
+
+// Each kind of row of the asked path and frame: how many, and their first and last dates.
+struct held_rows {
+    long rows = 0;
+    long first_date = 0, last_date = 0;
+};
+
+std::string shown_date(long date) {
+    return format_text("%04ld-%02ld-%02ld", date / 10000, date / 100 % 100, date % 100);
+}
+
+// The path and frame of a row as numbers, for their distance to the asked ones.
+std::optional<std::pair<long, long>> path_and_frame(std::string_view path, std::string_view frame) {
+    long p = 0, f = 0;
+    if (!tarvel::read_field_integer(tarvel::trim(path), p) || !tarvel::read_field_integer(tarvel::trim(frame), f))
+        return std::nullopt;
+    return std::pair(p, f);
+}
+
+// Why a run of classes ALL and M found no target, as far as the catalogue tells: what
+// it holds for the asked path and frame (each mode, beam table number and direction,
+// with its rows and dates), or, when nothing, the paths and frames nearest to them. The
+// rows are read again; only a run without targets pays for it.
+void say_what_is_held(const std::vector<std::string>& files, const row_conditions& c, run_context& ctx) {
+    constexpr std::size_t k_most_lines = 8;
+    std::map<std::tuple<std::string, std::string, std::string>, held_rows> modes;
+    std::map<std::pair<std::string, std::string>, long> others;  // path and frame texts: rows
+    inventory_reader rows(files);
+    while (rows.next()) {
+        ctx.check_stop();
+        if (rows.line().empty()) continue;
+        const auto path = rows.field(PATHNO), frame = rows.field(CENFLMNO), mode = rows.field(OPEMD),
+                   tbl = rows.field(TBLNO), dir = rows.field(OBTDIR), cdate = rows.field(SCN_CDATE);
+        if (!path || !frame || !mode || !tbl || !dir || !cdate) continue;  // said by the scan
+        const auto date = tarvel::catalogue_date_number(*cdate);
+        if (!date || *date < k_min_date_number) continue;  // said by the scan
+        if (!equals_ignore_case(*path, c.rsp) || !equals_ignore_case(*frame, c.center_fram)) {
+            ++others[{std::string(*path), std::string(*frame)}];
+            continue;
+        }
+        held_rows& h = modes[{std::string(*mode), std::string(*tbl), std::string(*dir)}];
+        h.first_date = h.rows == 0 ? *date : std::min(h.first_date, *date);
+        h.last_date = h.rows == 0 ? *date : std::max(h.last_date, *date);
+        ++h.rows;
+    }
+    if (!modes.empty()) {
+        std::size_t shown = 0;
+        for (const auto& [key, h] : modes) {
+            if (shown++ == k_most_lines) break;
+            const auto& [mode, tbl, dir] = key;
+            say(ctx.out, msg::holds_mode, c.rsp.c_str(), c.center_fram.c_str(), mode.c_str(), tbl.c_str(), dir.c_str(),
+                h.rows, shown_date(h.first_date).c_str(), shown_date(h.last_date).c_str());
+        }
+        if (modes.size() > k_most_lines)
+            say(ctx.out, msg::holds_more_modes, c.rsp.c_str(), c.center_fram.c_str(), modes.size() - k_most_lines);
+        return;
+    }
+    say(ctx.out, msg::holds_no_frame, c.rsp.c_str(), c.center_fram.c_str());
+    // The nearest paths, then frames; rows whose path or frame is no number are not near.
+    const auto asked = path_and_frame(c.rsp, c.center_fram);
+    if (!asked) return;
+    std::vector<std::tuple<long, long, std::string, std::string, long>> near;
+    for (const auto& [key, n] : others)
+        if (const auto at = path_and_frame(key.first, key.second))
+            near.emplace_back(std::labs(at->first - asked->first), std::labs(at->second - asked->second), key.first,
+                              key.second, n);
+    std::sort(near.begin(), near.end());
+    constexpr std::size_t k_most_near = 5;
+    for (std::size_t i = 0; i < std::min(near.size(), k_most_near); ++i) {
+        const auto& [dp, df, path, frame, n] = near[i];
+        say(ctx.out, msg::holds_near, path.c_str(), frame.c_str(), n);
+    }
 }
 
 class scan {
@@ -140,7 +219,10 @@ private:
             return;
         }
         // A scene id names files inside the work directory.
-        if (id->find(DELIMETER_CHAR[0]) != std::string_view::npos) return;
+        if (id->find(DELIMETER_CHAR[0]) != std::string_view::npos) {
+            say(ctx_.out, msg::row_slash_in_id, line_no, file);
+            return;
+        }
         if (id->find('\0') != std::string_view::npos) {
             say(ctx_.out, msg::row_nul_in_id, line_no, file);
             return;
@@ -174,6 +256,8 @@ private:
             table_.master_index = static_cast<int>(table_.targets.size());
         }
         table_.targets.push_back(make_target(std::string(*id), *date, *time, *values));
+        if (const auto footprint = rows.field_if_any(tarvel::catalogue::FOOTPRINT))
+            table_.targets.back().footprint = std::string(*footprint);
     }
 
     // The name the master index is found by: class M's master as its row
@@ -236,5 +320,6 @@ target_table select_targets(const selection_request& request, scene_store& store
         store.remove_scenes(table);  // the inventory list file is the caller's
         throw;
     }
+    if (table.targets.empty() && request.com_class != CLASS_AUTO) say_what_is_held(files, conditions, ctx);
     return table;
 }

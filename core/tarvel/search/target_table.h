@@ -23,6 +23,7 @@ struct target {
     // The state the engine reads from the scene's state file; none when it would
     // refuse the file (the pair then fails as the engine fails).
     std::optional<tarvel::orbit_state> state;
+    std::string footprint;  // the catalogue row's FOOTPRINT text; empty: none (or no such column)
 };
 
 struct target_table {

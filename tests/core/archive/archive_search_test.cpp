@@ -372,6 +372,14 @@ TEST(ArchiveSearchPages, FailuresEndTheSearch) {
     bad_request.status = 400;
     bad_request.body = "{\"errors\":[\"Parameter [attribute] has invalid value\"]}";
     const auto first = page(bodies[0], {{"CMR-Hits", "4"}, {"CMR-Search-After", "[1]"}});
+    // An empty page (with and without the header to go on), as CMR writes one.
+    const std::string empty = alos2_pages({0})[0];
+    // Pages announced beyond the 256 MB a page may hold (one byte more; more digits
+    // than any count), whose body is never read.
+    canned_answer announced = page(bodies[0], {{"CMR-Hits", "4"}});
+    announced.content_length = "268435457";
+    canned_answer announced_far = announced;
+    announced_far.content_length = "900000000000000000000000000000";
     const std::vector<failing_case> cases = {
         {"500 three times", {error500, error500, error500}, "ERROR : search service answered HTTP 500 3 times to http://127.0.0.1:", 3},
         {"page cut in the middle", {first, cut}, "ERROR : search request http://127.0.0.1:", 2},
@@ -380,8 +388,28 @@ TEST(ArchiveSearchPages, FailuresEndTheSearch) {
         {"answer never comes", {first, slow}, "ERROR : search request http://127.0.0.1:", 2},
         {"refused", {bad_request},
          "ERROR : search service answered HTTP 400 to http://127.0.0.1:", 1},
+        // Every way an answer can end other than at its CMR-Hits: one rule, one line.
         {"stops short of the hits", {page(bodies[0], {{"CMR-Hits", "4"}})},
-         "ERROR : search answered 2 of 4 records and no CMR-Search-After header to go on", 1},
+         "ERROR : search got 2 records where it claims 4 (CMR-Hits) : page 1 has no CMR-Search-After header to go on\n",
+         1},
+        {"an empty page before the hits", {first, page(empty, {{"CMR-Hits", "4"}})},
+         "ERROR : search got 2 records where it claims 4 (CMR-Hits) : page 2 holds no record\n", 2},
+        {"an empty page going on before the hits", {first, page(empty, {{"CMR-Hits", "4"}, {"CMR-Search-After", "[2]"}})},
+         "ERROR : search got 2 records where it claims 4 (CMR-Hits) : page 2 holds no record\n", 2},
+        {"an empty first page of hits", {page(empty, {{"CMR-Hits", "4"}})},
+         "ERROR : search got 0 records where it claims 4 (CMR-Hits) : page 1 holds no record\n", 1},
+        {"hits told only in the page", {page(bodies[0], {{"CMR-Search-After", "[1]"}}), page(empty, {})},
+         "ERROR : search got 2 records where it claims 4 (CMR-Hits) : page 2 holds no record\n", 2},
+        {"the hits change", {first, page(bodies[1], {{"CMR-Hits", "5"}, {"CMR-Search-After", "[2]"}})},
+         "ERROR : search got 2 records where it claims 4 (CMR-Hits) : page 2 claims 5\n", 2},
+        {"more records than the hits", {page(bodies[0], {{"CMR-Hits", "1"}, {"CMR-Search-After", "[1]"}})},
+         "ERROR : search got 2 records where it claims 1 (CMR-Hits) : page 1 goes beyond the claim\n", 1},
+        {"a page announced beyond the limit", {first, announced},
+         "ERROR : search page 2 is announced as 268435457 bytes (Content-Length), more than the 268435456 a page "
+         "may hold\n", 2},
+        {"a page announced far beyond the limit", {announced_far},
+         "ERROR : search page 1 is announced as 900000000000000000000000000000 bytes (Content-Length), more than "
+         "the 268435456 a page may hold\n", 1},
     };
     for (const failing_case& c : cases) {
         SCOPED_TRACE(c.what);

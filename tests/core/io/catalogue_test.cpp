@@ -20,7 +20,8 @@ namespace cat = tarvel::catalogue;
 TEST(Catalogue, HeaderRowsOfTheWriters) {
     EXPECT_EQ(tarvel::catalogue_header(cat::k_import_columns),
               "SCNID,PATHNO,CENFLMNO,OBTDIR,OPEMD,TBLNO,OFFNADIR,POLARIZ,SCN_CDATE,SCN_CTIME,SCN_CLAT,SCN_CLON,"
-              "ORBITSTAT,STEERING,SCN_POSX,SCN_POSY,SCN_POSZ,SCN_SPDX,SCN_SPDY,SCN_SPDZ,PLATFORM,GRANULE_UR\n");
+              "ORBITSTAT,STEERING,SCN_POSX,SCN_POSY,SCN_POSZ,SCN_SPDX,SCN_SPDY,SCN_SPDZ,PLATFORM,GRANULE_UR,"
+              "FOOTPRINT\n");
     const std::string generated = tarvel::catalogue_header(cat::k_generated_columns);
     EXPECT_EQ(std::count(generated.begin(), generated.end(), ','), 22);
     EXPECT_TRUE(generated.ends_with(",REMARKS\n"));
@@ -106,10 +107,12 @@ TEST(Catalogue, ImportedRowWrittenAndReadBack) {
     r.vel_kms = {-1.23456786, 6.1, 4.0};
     r.platform = "ALOS-2";
     r.granule_ur = "G1";
+    r.footprint = "-109.418 24.502;-112.855 25.074;-113.443 21.894";
     const std::string row = tarvel::catalogue_row(r);
     EXPECT_EQ(row,
               "ALOS2_X,161,0350,D,WD1,100,35.0,HH+HV,2024-01-02,03:04:05.678,35.123,-0.000,Unknown,ON,"
-              "-3920.123456,3456.500000,4860.000001,-1.2345679,6.1000000,4.0000000,ALOS-2,G1\n");
+              "-3920.123456,3456.500000,4860.000001,-1.2345679,6.1000000,4.0000000,ALOS-2,G1,"
+              "-109.418 24.502;-112.855 25.074;-113.443 21.894\n");
     std::string header = tarvel::import_header();
     tarvel::cut_row_end(header);
     std::vector<std::string_view> names, fields;
@@ -120,6 +123,8 @@ TEST(Catalogue, ImportedRowWrittenAndReadBack) {
     ASSERT_EQ(fields.size(), names.size());
     EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::TBLNO))], "100");
     EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::GRANULE_UR))], "G1");
+    EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::FOOTPRINT))],
+              r.footprint);
     EXPECT_EQ(fields[static_cast<std::size_t>(tarvel::find_column(names, tarvel::catalogue::SCN_SPDX))],
               "-1.2345679");
 

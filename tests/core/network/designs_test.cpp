@@ -296,26 +296,74 @@ TEST(NetworkDesigns, OptionTexts) {
     for (const char* bad : {"", "48", "48:", ":200", "48:-1", "x:1", "48:200,", "48;200"})
         EXPECT_NE(tarvel::network::parse_limit_steps(bad, steps), "") << bad;
 
-    std::set<tarvel::network::scene_pair> pairs;
-    EXPECT_EQ(tarvel::network::parse_pair_list("20200220_20200105,ALPSRP1:ALPSRP2", pairs), "");
-    EXPECT_EQ(tarvel::network::parse_pair_list("# a date12 list with columns\n"
-                                               "20200105_20200406   91   -67.6   0.71\n"
-                                               "\n"
-                                               "20200406,20200522\n"
-                                               "S1A_IW_SLC__1SDV_X:S1A_IW_SLC__1SDV_Y\n",
-                                               pairs),
+    using tarvel::network::choice_list;
+    using tarvel::network::list_form;
+    tarvel::network::pair_choices ch;
+    EXPECT_EQ(tarvel::network::parse_choice_list("20200220_20200105, ALPSRP1 : ALPSRP2", list_form::option,
+                                                 choice_list::taken_pairs, ch),
               "");
-    EXPECT_EQ(pairs, (std::set<tarvel::network::scene_pair>{{"20200105", "20200220"},
-                                                            {"20200105", "20200406"},
-                                                            {"20200406", "20200522"},
-                                                            {"ALPSRP1", "ALPSRP2"},
-                                                            {"S1A_IW_SLC__1SDV_X", "S1A_IW_SLC__1SDV_Y"}}));
-    for (const char* bad : {"20200105", "2020010_20200220", "A:A", "A:", "200105-200220"})
-        EXPECT_NE(tarvel::network::parse_pair_list(bad, pairs), "") << bad;
+    EXPECT_EQ(tarvel::network::parse_choice_list("# a date12 list with columns\n"
+                                                 "20200105_20200406   91   -67.6   0.71\n"
+                                                 "\n"
+                                                 "20200406,20200522\n"
+                                                 "S1A_IW_SLC__1SDV_X:S1A_IW_SLC__1SDV_Y\n"
+                                                 "ID WITH BLANKS:20200105\n",
+                                                 list_form::file, choice_list::taken_pairs, ch),
+              "");
+    EXPECT_EQ(ch.taken_pairs, (std::set<tarvel::network::scene_pair>{{"20200105", "20200220"},
+                                                                     {"20200105", "20200406"},
+                                                                     {"20200406", "20200522"},
+                                                                     {"ALPSRP1", "ALPSRP2"},
+                                                                     {"S1A_IW_SLC__1SDV_X", "S1A_IW_SLC__1SDV_Y"},
+                                                                     {"20200105", "ID WITH BLANKS"}}));
+    // Each entry as given (trimmed), in order, for the refusal that names one.
+    std::vector<std::string> given;
+    for (const auto& e : ch.entries) given.push_back(e.text);
+    EXPECT_EQ(given, (std::vector<std::string>{"20200220_20200105", "ALPSRP1 : ALPSRP2", "20200105_20200406",
+                                               "20200406,20200522", "S1A_IW_SLC__1SDV_X:S1A_IW_SLC__1SDV_Y",
+                                               "ID WITH BLANKS:20200105"}));
+    // On the command line a comma separates entries: two dates are no pair.
+    for (const char* bad : {"20200105", "2020010_20200220", "A:A", "A:", "200105-200220", "20200105,20200522"})
+        EXPECT_NE(tarvel::network::parse_choice_list(bad, list_form::option, choice_list::left_out_pairs, ch), "")
+            << bad;
 
-    std::set<std::string> scenes;
-    EXPECT_EQ(tarvel::network::parse_scene_list("A,B\n# note\n20200105 extra\n", scenes), "");
-    EXPECT_EQ(scenes, (std::set<std::string>{"A", "B", "20200105"}));
+    tarvel::network::pair_choices scenes;
+    EXPECT_EQ(tarvel::network::parse_choice_list("A, ID WITH BLANKS ,,B", list_form::option,
+                                                 choice_list::left_out_scenes, scenes),
+              "");
+    EXPECT_EQ(tarvel::network::parse_choice_list("# note\n20200105 extra\n  ALOS2 0001  \r\n", list_form::file,
+                                                 choice_list::left_out_scenes, scenes),
+              "");
+    EXPECT_EQ(scenes.left_out_scenes, (std::set<std::string>{"A", "B", "ID WITH BLANKS", "20200105", "ALOS2 0001"}));
+}
+
+// Where a list's text is split: at commas in an option's value, at line ends in a file
+// (the manual's "comma separated, or @FILE: one a line"), never at blanks inside an
+// entry; blanks around an entry are trimmed.
+TEST(NetworkDesigns, ListEntriesSplitWhereTheManualSays) {
+    using tarvel::network::list_form;
+    struct case_ {
+        const char* name;
+        const char* text;
+        list_form form;
+        std::vector<std::string> entries;
+    };
+    const case_ cases[] = {
+        {"commas", "A,B", list_form::option, {"A", "B"}},
+        {"ids with blanks, trimmed, empty entries skipped", " ALOS2 0001 ,\tB ,, ", list_form::option,
+         {"ALOS2 0001", "B"}},
+        {"two dates are two entries", "20200105,20200522", list_form::option, {"20200105", "20200522"}},
+        {"one entry a line, comments and blank lines skipped", "A B\n# note\n\n  C \r\n", list_form::file,
+         {"A B", "C"}},
+        {"a line holds commas", "A,B\n", list_form::file, {"A,B"}},
+        {"date12 and date lists", "20200105_20200406   91   -67.6   0.71\n20200406,20200522\n20200105\tx\n",
+         list_form::file, {"20200105_20200406", "20200406,20200522", "20200105"}},
+        {"no date before the blank", "20200105x y\n2020010 5\n", list_form::file, {"20200105x y", "2020010 5"}},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tarvel::network::list_entries(c.text, c.form), c.entries);
+    }
 }
 
 }  // namespace

@@ -54,6 +54,43 @@ TEST(PairLists, JobRequestsHoldAtMost200Jobs) {
     EXPECT_EQ(jobs(lists.files[1].text), 10u);
 }
 
+TEST(PairLists, IntfStemsOfTheDateAloneGiveOneLinePerDatePair) {
+    // Two scenes of 2020-03-01 (23 s apart) and one of 2020-03-13: every pair chosen.
+    std::string text = tabletext::k_header;
+    text += tabletext::row({1, "A2", "2020-03-01 13:42:40.000", "A1", "2020-03-01 13:42:17.215", 5.0});
+    text += tabletext::row({2, "B", "2020-03-13", "A1", "2020-03-01 13:42:17.215", 40.0});
+    text += tabletext::row({3, "B", "2020-03-13", "A2", "2020-03-01 13:42:40.000", 35.0});
+    std::vector<tarvel::tracks::pair_row> rows;
+    for (const tarvel::result_row& r : tarvel::read_result_table(text, "result.txt")) rows.push_back({r, {}});
+    const auto tracks = tarvel::tracks::build_tracks(rows);
+    ASSERT_EQ(tracks.size(), 1u);
+    const auto net = tarvel::network::select_network(tracks[0], {});
+    ASSERT_EQ(net.chosen, 3u);
+    struct stem_case {
+        const char* pattern;
+        std::string text;
+        std::size_t one_date, repeated;
+    };
+    const stem_case cases[] = {
+        {"{id}", "A1:A2\nA1:B\nA2:B\n", 0, 0},
+        {"{id}_{date}", "A1_20200301:A2_20200301\nA1_20200301:B_20200313\nA2_20200301:B_20200313\n", 0, 0},
+        // The same date pair once; no line of a date with itself.
+        {"S1_{date}_ALL_F1", "S1_20200301_ALL_F1:S1_20200313_ALL_F1\n", 1, 1},
+    };
+    for (const stem_case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        tarvel::network::list_request req;
+        req.lists = {pair_list::intf};
+        req.stem_pattern = c.pattern;
+        const auto lists = tarvel::network::make_pair_lists(tracks[0], net, req);
+        ASSERT_EQ(lists.files.size(), 1u);
+        EXPECT_EQ(lists.files[0].name, "track_57_A_680_intf.in");
+        EXPECT_EQ(lists.files[0].text, c.text);
+        EXPECT_EQ(lists.intf_one_date, c.one_date);
+        EXPECT_EQ(lists.intf_repeated, c.repeated);
+    }
+}
+
 TEST(PairLists, GranuleNamesAndOptionTexts) {
     using tarvel::network::is_s1_iw_slc_granule;
     EXPECT_TRUE(is_s1_iw_slc_granule("S1A_IW_SLC__1SDV_20200203T172103_20200203T172122_031091_03929B_3048"));

@@ -14,6 +14,7 @@
 #include "tarvel/network/selection.h"
 #include "tarvel/tracks/track_model.h"
 #include "tests/core/network/network_track.h"
+#include "tests/support/files.h"
 #include "tests/support/table_text.h"
 
 namespace {
@@ -373,6 +374,30 @@ TEST(NetworkSelection, ConditionValues) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.which) << " " << c.value);
         EXPECT_EQ(condition_problem(c.which, c.value) == nullptr, c.taken);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every reason the network files can give is explained where the files are described
+// (docs/file-formats.md, "Network outputs", a row of its table) and named on the
+// program's page.
+TEST(NetworkSelection, EveryReasonIsDocumented) {
+    const std::string formats = testsupport::slurp(std::string(SOURCE_DIR) + "/docs/file-formats.md");
+    const std::size_t from = formats.find("## Network outputs");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = formats.substr(from, formats.find("\n## ", from) - from);
+    const std::string page = testsupport::slurp(std::string(SOURCE_DIR) + "/docs/Tarvel_network.md");
+    std::size_t named = 0;
+    for (unsigned bit = 1; bit != 0; bit <<= 1) {
+        const std::string name = tarvel::network::reason_text(bit);
+        if (name.empty()) break;
+        ++named;
+        EXPECT_NE(section.find("| `" + name + "` |"), std::string::npos) << name;
+        EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name;
+    }
+    EXPECT_GT(named, 4u);
 }
 
 }  // namespace
