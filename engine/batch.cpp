@@ -93,7 +93,14 @@ int engine_batch(const char* program) {
             // Master first: when it cannot be read the slave is not tried.
             const orbit_state m = cache.get(master);
             const orbit_state s = cache.get(slave);
-            text = engine::result_text(engine::compute_pair(m, s, options.geo, master), options);
+            const engine::pair_result r = engine::compute_pair(m, s, options.geo, master);
+            if (options.values) {
+                text.clear();
+                tarvel::append_values_frame(text, r);
+                std::fwrite(text.data(), 1, text.size(), stdout);
+                continue;
+            }
+            text = engine::result_text(r, options);
         } catch (const engine::engine_error& e) {
             // The frame carries what the single-pair run prints on standard output.
             send_frame(1, e.text());

@@ -18,20 +18,20 @@ namespace {
 
 constexpr mode_t k_log_mode = 0666;  // narrowed by the umask
 
-// Creates `path` for writing (emptied if it exists). Throws when it cannot.
-file_ptr create_scene_file(const std::string& path) {
-    file_ptr fp(std::fopen(path.c_str(), "w"));
-    if (!fp) fail(msg::scene_file_create_failed, errno, path.c_str());
-    return fp;
-}
+// The name of a file of the work directory from its path there.
+std::string_view name_in_work_dir(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
-// Writes `text` and closes the file. Throws when the text does not get onto
-// the disk whole.
-void write_scene_file(file_ptr fp, const std::string& path, const std::string& text) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), fp.get()) == text.size();
-    const bool closed = std::fclose(fp.release()) == 0;
-    if (!written || !closed) fail(msg::scene_file_write_failed, errno, path.c_str());
+// Writes `text` whole into the descriptor; false when it does not get there.
+bool write_whole(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (!(n < 0 && errno == EINTR))
+            return false;
+    }
+    return true;
 }
 
 // Writes `text` into the pair log file as the engine's standard output would
@@ -61,21 +61,45 @@ std::unordered_set<std::string> work_store::left_over_scenes() {
     for (const auto& e : std::filesystem::directory_iterator(work_dir, ec)) {
         const std::string name = e.path().filename().string();
         const std::size_t suffix = std::char_traits<char>::length(SUMMARY_SUFFIX);
-        if (name.size() > suffix && name.ends_with(SUMMARY_SUFFIX)) ids.insert(name.substr(0, name.size() - suffix));
+        if (name.size() > suffix && name.ends_with(SUMMARY_SUFFIX)) {
+            ids.insert(name.substr(0, name.size() - suffix));
+            summaries_.insert(scene_file_path(name.substr(0, name.size() - suffix), SUMMARY_SUFFIX));
+        }
     }
     return ids;
 }
 
-bool work_store::has(const std::string& summary_path) {
-    return file_ptr(std::fopen(summary_path.c_str(), "r")) != nullptr;
+bool work_store::has(const std::string& summary_path) { return summaries_.count(summary_path) != 0; }
+
+bool work_store::open_directory() {
+    if (!dir_) dir_ = tarvel::unique_fd(::open(work_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return static_cast<bool>(dir_);
 }
 
 void work_store::keep(const target_files& files, run_context& ctx) {
-    file_ptr summary = create_scene_file(files.summary_path);
-    file_ptr state = create_scene_file(files.state_path);
+    // A work directory that cannot be opened is said as the file that cannot be made in it.
+    if (!open_directory()) fail(msg::scene_file_create_failed, errno, files.summary_path.c_str());
+    const int dir = dir_.get();
+    // Both files are made before either is written: a run stopped between them
+    // finds both to remove.
+    const auto create = [dir](const std::string& path) {
+        tarvel::unique_fd fd(::openat(dir, std::string(name_in_work_dir(path)).c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, k_log_mode));
+        if (!fd) fail(msg::scene_file_create_failed, errno, path.c_str());
+        return fd;
+    };
+    tarvel::unique_fd summary = create(files.summary_path);
+    tarvel::unique_fd state = create(files.state_path);
     ctx.files.add_scene();
-    write_scene_file(std::move(summary), files.summary_path, scene_summary_text(files.date, files.time, files.row));
-    write_scene_file(std::move(state), files.state_path, scene_state_text(files.row));
+    summaries_.insert(files.summary_path);
+    const auto write = [](tarvel::unique_fd& fd, const std::string& path, const std::string& text) {
+        errno = 0;
+        const bool written = write_whole(fd.get(), text);
+        const bool closed = fd.close();
+        if (!written || !closed) fail(msg::scene_file_write_failed, errno, path.c_str());
+    };
+    write(summary, files.summary_path, scene_summary_text(files.date, files.time, files.row));
+    write(state, files.state_path, scene_state_text(files.row));
 }
 
 std::optional<scene_summary> work_store::read_summary(const std::string& path) {
@@ -85,9 +109,13 @@ std::optional<scene_summary> work_store::read_summary(const std::string& path) {
 }
 
 void work_store::remove_scenes(const target_table& table) {
+    if (!open_directory()) return;  // no work directory: no file to remove
+    std::string name;
     for (const target& t : table.targets) {
-        std::remove(scene_file_path(t.id, SUMMARY_SUFFIX).c_str());
-        std::remove(scene_file_path(t.id, STATE_SUFFIX).c_str());
+        for (const char* suffix : {SUMMARY_SUFFIX, STATE_SUFFIX}) {
+            name.assign(t.id).append(suffix);
+            ::unlinkat(dir_.get(), name.c_str(), 0);
+        }
     }
 }
 
@@ -107,16 +135,18 @@ void work_store::start_pairs() {
 
 void work_store::keep_log(const std::string& path, const std::string& text) { write_log(path, text); }
 
-bool work_store::settle_log(const std::string& path, const std::string& name, const engine_reply& reply,
-                            run_context& ctx) {
+bool work_store::settle_log(std::string_view master_id, std::string_view slave_id, const engine_reply& reply,
+                            const std::function<std::string()>& output, run_context& ctx) {
     if (reply.log_written) {
+        const std::string path = pair_log_path(master_id, slave_id);
         std::remove(path.c_str());
         ctx.files.drop_log(path);
-    } else if (taken_logs_.count(name) != 0) {
+    } else if (!taken_logs_.empty() && taken_logs_.count(pair_log_name(master_id, slave_id)) != 0) {
         // A pair log name already taken in the work directory (a file left
         // over, a link) gets the engine's output as it would from an engine
         // run for the pair alone, and is then removed.
-        if (!write_log(path, reply.text)) return false;
+        const std::string path = pair_log_path(master_id, slave_id);
+        if (!write_log(path, output())) return false;
         std::remove(path.c_str());
     }
     return true;

@@ -1,13 +1,15 @@
 // The program's scene store: the scene files of the targets and the pair log files
 // as files in the work directory ./work, the inventory listed into the inventory
 // list file there, scenes left over from an earlier run found, and the run's files
-// removed at its end.
+// removed at its end. Each scene file is written with one open, one write and one
+// close, by its name in the open work directory.
 #pragma once
 
 #include <string>
 #include <unordered_set>
 
 #include "tarvel/search/scene_store.h"
+#include "tarvel/text/file_descriptor.h"
 
 class work_store final : public scene_store {
 public:
@@ -20,10 +22,18 @@ public:
     void finish(const target_table& table) override;
     void start_pairs() override;
     void keep_log(const std::string& path, const std::string& text) override;
-    bool settle_log(const std::string& path, const std::string& name, const engine_reply& reply,
-                    run_context& ctx) override;
+    bool settle_log(std::string_view master_id, std::string_view slave_id, const engine_reply& reply,
+                    const std::function<std::string()>& output, run_context& ctx) override;
 
 private:
+    // The work directory, opened once: the scene files are made and removed by their
+    // names in it. False when it cannot be opened (errno says why).
+    bool open_directory();
+
+    tarvel::unique_fd dir_;
+    // The summary files there: left from an earlier run (listed once, at the start) and
+    // kept by this run; so the selection asks the file system nothing per row.
+    std::unordered_set<std::string> summaries_;
     // Names in the work directory that end with ".log" before the pair runs start.
     std::unordered_set<std::string> taken_logs_;
 };

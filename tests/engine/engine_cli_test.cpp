@@ -13,6 +13,7 @@
 #include "tests/support/process.h"
 #include "tests/core/geo/reference_geometry.h"
 #include "tarvel/engine/tarvel1.h"
+#include "tarvel/io/batch_protocol.h"
 
 namespace {
 
@@ -191,19 +192,19 @@ TEST_F(engine_cli, BatchFramesCarryWhatSingleRunsPrint) {
     const auto r = run({"--batch"}, request("m.dat", "s.dat") + request("s.dat", "m.dat") + request("m.dat", "m.dat"));
     EXPECT_EQ(r.exit_code, 0);
     const std::string swapped = run({"s.dat", "m.dat"}).out;
-    EXPECT_EQ(r.out, "Tarvel_core batch 2\n0 19\n0.029867\n-0.311292\n" + std::to_string(0) + " " + std::to_string(swapped.size()) +
+    EXPECT_EQ(r.out, "Tarvel_core batch 3\n0 19\n0.029867\n-0.311292\n" + std::to_string(0) + " " + std::to_string(swapped.size()) +
                          "\n" + swapped + "0 18\n0.000000\n0.000000\n");
-    EXPECT_EQ(run({"--batch"}).out, "Tarvel_core batch 2\n");  // no request, no frame
+    EXPECT_EQ(run({"--batch"}).out, "Tarvel_core batch 3\n");  // no request, no frame
 }
 
 TEST_F(engine_cli, BatchStopsAtTheFirstFailingPairWithItsMessage) {
     const auto r = run({"--batch"}, request("m.dat", "s.dat") + request("m.dat", "none.dat") + request("m.dat", "s.dat"));
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "Tarvel_core batch 2\n0 19\n0.029867\n-0.311292\n1 20\ncan't open none.dat\n");
+    EXPECT_EQ(r.out, "Tarvel_core batch 3\n0 19\n0.029867\n-0.311292\n1 20\ncan't open none.dat\n");
     const std::string long_name(200, 'n');
     const auto named = run({"--batch"}, request(long_name, "s.dat"));
     EXPECT_EQ(named.exit_code, 1);
-    EXPECT_EQ(named.out, "Tarvel_core batch 2\n1 " + std::to_string(46 + long_name.size()) + "\nfile name too long (at most 199 characters): " +
+    EXPECT_EQ(named.out, "Tarvel_core batch 3\n1 " + std::to_string(46 + long_name.size()) + "\nfile name too long (at most 199 characters): " +
                              long_name + "\n");
 }
 
@@ -342,13 +343,13 @@ TEST_F(engine_cli, BatchRequestsCarryOptions) {
     const auto r = run({"--batch"}, request("m.dat", "s.dat", "--geometry=zero_doppler --figures") +
                                         request("m.dat", "s.dat", "--figures") + request("m.dat", "s.dat"));
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "Tarvel_core batch 2\n" + frame(0, figures_zd) + frame(0, figures) +
+    EXPECT_EQ(r.out, "Tarvel_core batch 3\n" + frame(0, figures_zd) + frame(0, figures) +
                          frame(0, "0.029867\n-0.311292\n"));
 
     write_file(dir / "far.dat", state_file_100_s_on());
     const auto failed = run({"--batch"}, request("m.dat", "far.dat", "--geometry=zero_doppler") + request("m.dat", "s.dat"));
     EXPECT_EQ(failed.exit_code, 1);
-    EXPECT_EQ(failed.out, "Tarvel_core batch 2\n" + frame(1, k_too_far));
+    EXPECT_EQ(failed.out, "Tarvel_core batch 3\n" + frame(1, k_too_far));
 
     // Option words are separated by single blanks; bad fields get the argument
     // error of the command line, and the engine ends.
@@ -358,8 +359,45 @@ TEST_F(engine_cli, BatchRequestsCarryOptions) {
         const auto bad = run_program(dir.path(), ENGINE_EXE, {"--batch"},
                                      request("m.dat", "s.dat", field) + request("m.dat", "s.dat"), "Tarvel_core");
         EXPECT_EQ(bad.exit_code, 1);
-        EXPECT_EQ(bad.out, "Tarvel_core batch 2\n" + frame(1, k_usage_error));
+        EXPECT_EQ(bad.out, "Tarvel_core batch 3\n" + frame(1, k_usage_error));
     }
+}
+
+// --values: the frame holds the pair's five numbers exactly (what the library computes
+// for the states the files hold), not their text; a failure is still its line. The
+// word is the batch requests' only: on a command line it is an argument error.
+TEST_F(engine_cli, BatchValuesCarryTheNumbersExactly) {
+    for (const tarvel::look_geometry g : {tarvel::look_geometry::fixed_look, tarvel::look_geometry::zero_doppler}) {
+        SCOPED_TRACE(std::string(tarvel::geometry_name(g)));
+        const std::string words = "--values --geometry=" + std::string(tarvel::geometry_name(g));
+        const auto r = run({"--batch"}, request("m.dat", "s.dat", words) + request("m.dat", "m.dat", words));
+        EXPECT_EQ(r.exit_code, 0);
+        std::string_view out = r.out;
+        ASSERT_TRUE(out.starts_with("Tarvel_core batch 3\n"));
+        out.remove_prefix(std::string_view("Tarvel_core batch 3\n").size());
+        const std::string header = "0 " + std::to_string(tarvel::k_values_bytes) + "\n";
+        for (const auto& [master, slave] : {std::pair{k_master, k_slave}, std::pair{k_master, k_master}}) {
+            ASSERT_TRUE(out.starts_with(header)) << out;
+            out.remove_prefix(header.size());
+            const std::optional<tarvel::engine::pair_result> got = tarvel::read_values(out.substr(0, tarvel::k_values_bytes));
+            ASSERT_TRUE(got);
+            out.remove_prefix(tarvel::k_values_bytes);
+            const tarvel::engine::pair_result want =
+                tarvel::engine::compute_pair(state_of(master), state_of(slave), g, "m.dat");
+            EXPECT_EQ(got->para_km, want.para_km);
+            EXPECT_EQ(got->perp_km, want.perp_km);
+            EXPECT_EQ(got->slant_range_km, want.slant_range_km);
+            EXPECT_EQ(got->look_deg, want.look_deg);
+            EXPECT_EQ(got->incidence_deg, want.incidence_deg);
+        }
+        EXPECT_TRUE(out.empty());
+    }
+    const auto failed = run({"--batch"}, request("m.dat", "none.dat", "--values"));
+    EXPECT_EQ(failed.exit_code, 1);
+    EXPECT_EQ(failed.out, "Tarvel_core batch 3\n1 20\ncan't open none.dat\n");
+    const auto twice = run({"--batch"}, request("m.dat", "s.dat", "--values --values"));
+    EXPECT_EQ(twice.exit_code, 1);
+    EXPECT_EQ(run({"--values", "m.dat", "s.dat"}).exit_code, 1);
 }
 
 }  // namespace

@@ -22,8 +22,13 @@ bool read_option(std::string_view word, run_options& options) {
 }
 
 bool read_option_field(std::string_view field, run_options& options) {
-    for (const std::string_view word : option_field_words(field))
+    for (const std::string_view word : option_field_words(field)) {
+        if (word == k_values_option && !options.values) {
+            options.values = true;
+            continue;
+        }
         if (!read_option(word, options)) return false;
+    }
     return true;
 }
 

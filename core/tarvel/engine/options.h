@@ -17,6 +17,7 @@ struct run_options {
     look_geometry geo = look_geometry::fixed_look;
     bool geometry_given = false;
     bool figures = false;
+    bool values = false;  // a batch request's --values: the reply holds the numbers
 };
 
 // Reads one option word into `options`, which holds those read before; false for
@@ -24,7 +25,8 @@ struct run_options {
 bool read_option(std::string_view word, run_options& options);
 
 // Reads a batch request's option field: option words separated by single blanks,
-// or nothing. False when any word is not an option, repeats one or is empty.
+// or nothing; --values is an option word there. False when any word is not an
+// option, repeats one or is empty.
 bool read_option_field(std::string_view field, run_options& options);
 
 // The text a pair run prints: the two baselines as "%f" lines, then with

@@ -55,12 +55,13 @@ orbit_state read_state_file(const std::string& path) {
     return *state;
 }
 
-void check_file_name(const std::string& name) {
-    if (name.size() > k_file_name_max) engine_fail(msg::name_too_long, static_cast<int>(k_file_name_max), name.c_str());
+void check_file_name(std::string_view name) {
+    if (name.size() > k_file_name_max)
+        engine_fail(msg::name_too_long, static_cast<int>(k_file_name_max), std::string(name).c_str());
 }
 
 pair_result compute_pair(const orbit_state& master, const orbit_state& slave, look_geometry g,
-                         const std::string& master_name) {
+                         std::string_view master_name) {
     const double theta = data_ondrel_off[k_look_angle_entry] * k_engine_deg_to_rad;
     const orbit_state data_m = set_state(master);
 
@@ -68,7 +69,7 @@ pair_result compute_pair(const orbit_state& master, const orbit_state& slave, lo
     const vec3 M = data_m.r;
     const double R = earth_r1(M, 1).radius;
     const double r = std::sqrt(M.x * M.x + M.y * M.y + M.z * M.z);
-    if (!(r > R)) engine_fail(msg::below_ellipsoid, master_name.c_str());
+    if (!(r > R)) engine_fail(msg::below_ellipsoid, std::string(master_name).c_str());
 
     pair_result out;
     vec3 G;
@@ -78,7 +79,7 @@ pair_result compute_pair(const orbit_state& master, const orbit_state& slave, lo
         // radius R (law of cosines in the triangle centre, satellite, ground point).
         const double r_sin = r * std::sin(theta);
         const double rho = r * std::cos(theta) - std::sqrt(R * R - r_sin * r_sin);
-        if (!(rho > 0) || !std::isfinite(rho)) engine_fail(msg::no_slant_range, master_name.c_str());
+        if (!(rho > 0) || !std::isfinite(rho)) engine_fail(msg::no_slant_range, std::string(master_name).c_str());
         const baseline_split split = coef_calc21(rho, set_model_parameters(), data_m, set_state(slave));
         b = split.b;
         G = split.ground;

@@ -43,7 +43,7 @@ inline constexpr std::size_t k_state_file_max = std::size_t{1} << 20;
 // File names are held in buffers of 200 characters, terminator included: a
 // longer name is an engine_error.
 inline constexpr std::size_t k_file_name_max = 199;
-void check_file_name(const std::string& name);
+void check_file_name(std::string_view name);
 
 // ---- the pair -----------------------------------------------------------------------
 
@@ -61,7 +61,7 @@ struct pair_result {
 // The pair from the two Earth-fixed states (km, km/s). Throws an engine_error when the
 // pair has no baselines; `master_name` names the master in its message.
 pair_result compute_pair(const orbit_state& master, const orbit_state& slave, look_geometry g,
-                         const std::string& master_name);
+                         std::string_view master_name);
 
 // Reads both files (master first) and computes the pair; throws an engine_error
 // when a file cannot be opened or read, or the pair has no baselines.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tarvel/geo/orbit.h"
 #include "tarvel/geo/vec3.h"
@@ -30,7 +31,7 @@ inline constexpr int k_zero_doppler_max_passes = 20;
 // the ray's two points on the ellipsoid. Throws an engine_error naming
 // `master_name` when the plane or the right side is undefined (a velocity of zero
 // or along the position) or when the ray does not meet the ellipsoid.
-vec3 zero_doppler_ground_point(const orbit_state& master, double look, const std::string& master_name);
+vec3 zero_doppler_ground_point(const orbit_state& master, double look, std::string_view master_name);
 
 // The slave moved along its orbit (propagate, step by step from its catalogued
 // state) to the time dt (s) at which its Earth-fixed velocity is normal to the line
@@ -42,6 +43,6 @@ struct zero_doppler_fix {
 };
 // Throws an engine_error naming `master_name` when that time is more than
 // k_max_orbit_move from the slave's state (checked at every step) or is not found.
-zero_doppler_fix slave_at_zero_doppler(const orbit_state& slave, vec3 G, const std::string& master_name);
+zero_doppler_fix slave_at_zero_doppler(const orbit_state& slave, vec3 G, std::string_view master_name);
 
 }  // namespace tarvel::engine

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "tarvel/text/format.h"
 
@@ -45,6 +46,26 @@ void append_request(std::string& out, std::string_view option_field, std::string
 void append_frame(std::string& out, int status, std::string_view text) {
     append_format(out, "%d %zu\n", status, text.size());
     out += text;
+}
+
+void append_values_frame(std::string& out, const engine::pair_result& result) {
+    const double values[k_reply_values] = {result.para_km, result.perp_km, result.slant_range_km, result.look_deg,
+                                           result.incidence_deg};
+    append_format(out, "0 %zu\n", k_values_bytes);
+    out.append(reinterpret_cast<const char*>(values), k_values_bytes);
+}
+
+std::optional<engine::pair_result> read_values(std::string_view text) {
+    if (text.size() != k_values_bytes) return std::nullopt;
+    double values[k_reply_values];
+    std::memcpy(values, text.data(), k_values_bytes);
+    engine::pair_result r;
+    r.para_km = values[0];
+    r.perp_km = values[1];
+    r.slant_range_km = values[2];
+    r.look_deg = values[3];
+    r.incidence_deg = values[4];
+    return r;
 }
 
 bool read_frame_header(std::string_view line, frame_header& header) {

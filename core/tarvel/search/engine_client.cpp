@@ -73,6 +73,12 @@ std::string read_log_head(const std::string& path, bool& opened) {
     return text;
 }
 
+// The option words of every request of the batch engine: the run's, and --values.
+std::vector<std::string> with_values(std::vector<std::string> words) {
+    words.emplace_back(tarvel::k_values_option);
+    return words;
+}
+
 // How often a wait for the engine looks whether the run is asked to stop.
 constexpr int k_stop_check_ms = 100;
 
@@ -80,7 +86,7 @@ constexpr int k_stop_check_ms = 100;
 class batch_client final : public engine_client {
 public:
     batch_client(const run_context& ctx, const std::vector<std::string>& options)
-        : ctx_(ctx), option_field_(tarvel::option_field(options)) {}
+        : ctx_(ctx), option_field_(tarvel::option_field(with_values(options))) {}
     ~batch_client() override { stop(); }
 
     // Starts `engine --batch`; false when it cannot be started or does not greet.
@@ -139,6 +145,12 @@ public:
         engine_reply reply;
         int status = 1;
         reply.ok = read_frame(status, reply.text) && status == 0;
+        if (reply.ok) {
+            // The pair's numbers exactly (--values); a frame of another size is no reply.
+            reply.result = tarvel::read_values(reply.text);
+            reply.ok = reply.result.has_value();
+            if (reply.ok) reply.text.clear();
+        }
         return reply;
     }
 
@@ -252,17 +264,18 @@ public:
     void send(const engine_request& r) override { queued_.push_back(r); }
 
     engine_reply receive() override {
-        const engine_request r = std::move(queued_.front());
+        const engine_request r = queued_.front();
         queued_.pop_front();
         engine_reply reply;
         reply.log_written = true;
         ctx_.check_stop();
-        ctx_.files.add_log(r.log_path);
-        reply.ok = run_engine(engine_, r.master_state, r.slave_state, r.log_path, options_);
+        const std::string log = pair_log_path(r.master_id, r.slave_id);
+        ctx_.files.add_log(log);
+        reply.ok = run_engine(engine_, std::string(r.master_state), std::string(r.slave_state), log, options_);
         ctx_.check_stop();
         if (reply.ok) {
             bool opened = false;
-            reply.text = read_log_head(r.log_path, opened);
+            reply.text = read_log_head(log, opened);
             reply.log_unreadable = !opened;
         }
         return reply;

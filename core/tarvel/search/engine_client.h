@@ -18,16 +18,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarvel/engine/tarvel1.h"
 #include "tarvel/geo/orbit.h"
 #include "tarvel/run/run_context.h"
 
+// One pair for the engine. The texts are the caller's, valid until the pair's reply is
+// taken.
 struct engine_request {
-    std::string master_state;  // scene state file paths
-    std::string slave_state;
-    std::string log_path;      // the pair log file
+    std::string_view master_state;  // scene state file paths
+    std::string_view slave_state;
+    std::string_view master_id;     // the pair log file: pair_log_path(master_id, slave_id)
+    std::string_view slave_id;
     // The states the two files hold as the engine reads them (none: it would refuse
     // the file), or null where the run has no such file: what a client in process
     // computes from. The process clients read the files.

@@ -102,9 +102,9 @@ namespace {
 
 // The state the engine reads from the file `path`, as the request carries it; an
 // engine_error as the engine's when there is no such file or it holds no state.
-const orbit_state& state_of(const std::optional<orbit_state>* state, const std::string& path) {
-    if (state == nullptr) engine::engine_fail(engine::msg::cannot_open, path.c_str());
-    if (!*state) engine::engine_fail(engine::msg::bad_state_file, path.c_str());
+const orbit_state& state_of(const std::optional<orbit_state>* state, std::string_view path) {
+    if (state == nullptr) engine::engine_fail(engine::msg::cannot_open, std::string(path).c_str());
+    if (!*state) engine::engine_fail(engine::msg::bad_state_file, std::string(path).c_str());
     return **state;
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tarvel/engine/options.h"
 #include "tarvel/search/engine_client.h"
 #include "tarvel/io/batch_protocol.h"
 #include "tarvel/io/detail_table.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr double k_m_per_km = 1000.0;
 
+// msg::pair_calc ("MESSAGE : Calc distance : %s - %s\n") around its two ids.
+constexpr std::string_view k_pair_calc_start = "MESSAGE : Calc distance : ";
+constexpr std::string_view k_pair_calc_between = " - ";
+
 // The sink commits its rows in blocks of about this size.
 constexpr std::size_t k_block = 1 << 20;
 
@@ -29,7 +34,11 @@ public:
                 pair_sink& sink, run_context& ctx, const pair_options& options, pair_progress* progress)
         : table_(table), plan_(plan), store_(store), engine_(engine), sink_(sink), ctx_(ctx),
           options_(engine_option_words(options)), sensor_path_(options.sensor_table), modes_(options.mode_table),
-          figures_(options.figures), progress_(progress), scenes_(table.targets.size()) {}
+          figures_(options.figures), progress_(progress), scenes_(table.targets.size()),
+          state_paths_(table.targets.size()) {
+        engine_options_.geo = options.geometry;
+        engine_options_.figures = options.figures;
+    }
 
     void run() {
         say(ctx_.out, msg::target_count, static_cast<int>(table_.targets.size()));
@@ -77,10 +86,20 @@ private:
     const std::string& master_id(std::size_t i) const {
         return table_.com_class == CLASS_M ? table_.master_id : id(i);
     }
-    std::string master_state(const pair_ref& p) const { return scene_file_path(master_id(p.master), STATE_SUFFIX); }
-    std::string slave_state(const pair_ref& p) const { return scene_file_path(id(p.slave), STATE_SUFFIX); }
+    // The scene state file of target i, its path made once.
+    const std::string& state_path(std::size_t i) {
+        std::string& path = state_paths_[i];
+        if (path.empty()) path = scene_file_path(id(i), STATE_SUFFIX);
+        return path;
+    }
+    const std::string& master_state(const pair_ref& p) {
+        if (table_.com_class != CLASS_M) return state_path(p.master);
+        if (master_state_path_.empty()) master_state_path_ = scene_file_path(table_.master_id, STATE_SUFFIX);
+        return master_state_path_;
+    }
+    const std::string& slave_state(const pair_ref& p) { return state_path(p.slave); }
     std::string log_path(const pair_ref& p) const { return pair_log_path(master_id(p.master), id(p.slave)); }
-    std::string command(const pair_ref& p) const {
+    std::string command(const pair_ref& p) {
         return engine_command_text(master_state(p), slave_state(p), log_path(p), options_);
     }
 
@@ -92,7 +111,8 @@ private:
 
     void add(const pair_ref& p) {
         ctx_.check_stop();
-        engine_.send({master_state(p), slave_state(p), log_path(p), state_of(p.master), state_of(p.slave)});
+        engine_.send({master_state(p), slave_state(p), master_id(p.master), id(p.slave), state_of(p.master),
+                      state_of(p.slave)});
         in_flight_.push_back(p);
         if (in_flight_.size() >= engine_.window()) {
             // The older half of the replies is taken in one go, so that requests
@@ -134,19 +154,23 @@ private:
     void complete_one() {
         const pair_ref p = in_flight_.front();
         in_flight_.pop_front();
-        const std::string log = log_path(p);
         if (table_.com_class == CLASS_M) append_format(messages_, msg::pair_command, command(p).c_str());
-        append_format(messages_, msg::pair_calc, master_id(p.master).c_str(), id(p.slave).c_str());
+        // msg::pair_calc, without printf: the line of every pair.
+        messages_ += k_pair_calc_start;
+        messages_ += master_id(p.master);
+        messages_ += k_pair_calc_between;
+        messages_ += id(p.slave);
+        messages_ += '\n';
 
         const engine_reply reply = engine_.receive();
         // An engine ended by the signal that stops the run has not failed.
         ctx_.check_stop();
         if (!reply.ok) {
             // The pair log holds what the engine printed for the pair.
-            if (!reply.log_written) store_.keep_log(log, reply.text);
+            if (!reply.log_written) store_.keep_log(log_path(p), reply.text);
             fail_after_commit(format_text(msg::execution_failed, command(p).c_str()));
         }
-        if (reply.log_unreadable) fail_after_commit(format_text(msg::result_log_open_failed, log.c_str()));
+        if (reply.log_unreadable) fail_after_commit(format_text(msg::result_log_open_failed, log_path(p).c_str()));
 
         // The baselines as the result row takes them: an engine process's texts read
         // once into numbers; a result in process at the precision the engine prints.
@@ -156,15 +180,20 @@ private:
         } else {
             const pair_log_values values = parse_pair_log(reply.text);
             for (int i = 0; i < values.missing_lines; ++i)
-                append_format(messages_, msg::result_bad_format, log.c_str());
+                append_format(messages_, msg::result_bad_format, log_path(p).c_str());
             baselines = baselines_of(values);
             if (const std::string* value = baselines.not_a_number) {
                 // The pair log stays for a look.
-                if (!reply.log_written) store_.keep_log(log, reply.text);
-                fail_after_commit(format_text(msg::result_not_a_number, value->c_str(), log.c_str()));
+                if (!reply.log_written) store_.keep_log(log_path(p), reply.text);
+                fail_after_commit(format_text(msg::result_not_a_number, value->c_str(), log_path(p).c_str()));
             }
         }
-        if (!store_.settle_log(log, pair_log_name(master_id(p.master), id(p.slave)), reply, ctx_))
+        // What the engine printed for the pair, made from its result where the engine
+        // sent the numbers: wanted only where a pair log of that name must be written.
+        const auto output = [&reply, this] {
+            return reply.result ? tarvel::engine::result_text(*reply.result, engine_options_) : reply.text;
+        };
+        if (!store_.settle_log(master_id(p.master), id(p.slave), reply, output, ctx_))
             fail_after_commit(format_text(msg::execution_failed, command(p).c_str()));
 
         // The modes are looked up master first, then slave, as each row needs them.
@@ -175,7 +204,7 @@ private:
         record.bpara_m = baselines.bpara_m;
         record.bperp_m = baselines.bperp_m;
         if (figures_) {
-            make_figures(p, record, reply, log);
+            make_figures(p, record, reply);
             record.figures = &figures_row_;
         }
         if (const std::optional<std::string> error = sink_.add(record)) end_with(*error);
@@ -199,12 +228,12 @@ private:
     // The figures of the pair in figures_row_: the baselines as the result row
     // takes them, the figures from the engine's output, the sensor of the
     // master's mode (the mode table's name of its beam table number).
-    void make_figures(const pair_ref& p, const pair_record& record, const engine_reply& reply, const std::string& log) {
+    void make_figures(const pair_ref& p, const pair_record& record, const engine_reply& reply) {
         const std::optional<pair_log_figures> read =
             reply.result ? printed_figures(*reply.result) : parse_pair_log_figures(reply.text);
         if (!read) {
-            store_.keep_log(log, reply.text);  // the pair log stays for a look
-            fail_after_commit(format_text(msg::detail_no_figures, log.c_str()));
+            store_.keep_log(log_path(p), reply.text);  // the pair log stays for a look
+            fail_after_commit(format_text(msg::detail_no_figures, log_path(p).c_str()));
         }
         const double range_km = read->slant_range_km, look_deg = read->look_deg, incidence_deg = read->incidence_deg;
         const scene_values& m = *record.master;
@@ -271,6 +300,7 @@ private:
     pair_sink& sink_;
     run_context& ctx_;
     std::vector<std::string> options_;  // the engine's option words
+    tarvel::engine::run_options engine_options_;  // ... read, for the engine's output text
     std::string sensor_path_;
     mode_cache modes_;
     bool figures_ = false;
@@ -279,6 +309,8 @@ private:
     std::unordered_set<std::string> unknown_modes_;  // modes warned about
     tarvel::detail_row figures_row_;
     std::vector<scene_values> scenes_;  // by target; made at the first pair (mode set)
+    std::vector<std::string> state_paths_;  // by target; made at the first pair
+    std::string master_state_path_;         // class M
     std::optional<scene_summary> outside_summary_;  // class M: the master outside the targets
     std::optional<scene_values> outside_master_;
     std::deque<pair_ref> in_flight_;

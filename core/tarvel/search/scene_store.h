@@ -5,8 +5,10 @@
 // (memory_scene_store), so that nothing is read from or written into ./work.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,10 +55,12 @@ public:
     // Keeps `text`, what the engine printed for a pair that failed, in the pair
     // log file `path` for a look.
     virtual void keep_log(const std::string& path, const std::string& text) = 0;
-    // Settles the pair log file of a computed pair (file name `name`); false when
-    // the engine's output cannot be written where a file of that name was.
-    virtual bool settle_log(const std::string& path, const std::string& name, const engine_reply& reply,
-                            run_context& ctx) = 0;
+    // Settles the pair log file of a computed pair (master and slave by their ids):
+    // removes what an engine process wrote; where the name is taken in the work
+    // directory, writes there what the engine printed (`output()`), as an engine run
+    // for the pair alone would. False when it cannot be written.
+    virtual bool settle_log(std::string_view master_id, std::string_view slave_id, const engine_reply& reply,
+                            const std::function<std::string()>& output, run_context& ctx) = 0;
 };
 
 // No scene files: for callers in process, which take every value of a target from the
@@ -74,7 +78,8 @@ public:
     void finish(const target_table&) override {}
     void start_pairs() override {}
     void keep_log(const std::string&, const std::string&) override {}
-    bool settle_log(const std::string&, const std::string&, const engine_reply&, run_context&) override {
+    bool settle_log(std::string_view, std::string_view, const engine_reply&, const std::function<std::string()>&,
+                    run_context&) override {
         return true;
     }
 

@@ -92,7 +92,10 @@ public:
     void finish(const target_table&) override {}
     void start_pairs() override {}
     void keep_log(const std::string&, const std::string&) override {}
-    bool settle_log(const std::string&, const std::string&, const engine_reply&, run_context&) override { return true; }
+    bool settle_log(std::string_view, std::string_view, const engine_reply&, const std::function<std::string()>&,
+                    run_context&) override {
+        return true;
+    }
 
     std::unordered_map<std::string, catalogue_scene> scenes_;
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tarvel/text/file_descriptor.h"
+
 namespace tarvel {
 
 const char* input_status_text(input_status status) {
@@ -49,22 +51,30 @@ file_ptr open_input_file(const std::string& path, input_status& status) {
 }
 
 input_status read_input_file(const std::string& path, std::size_t max_bytes, std::string& text) {
-    input_status status = input_status::ok;
-    const file_ptr f = open_input_file(path, status);
-    if (!f) return status;
-    text.clear();
-    // Room for the whole file as it stands now (it may still grow or shrink while read).
+    // As open_input_file opens, on the descriptor alone: open, the type and size, the
+    // reads, close.
+    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return input_status::missing;
     struct stat st {};
-    if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0)
-        text.reserve(std::min(static_cast<std::size_t>(st.st_size), max_bytes) + 1);
-    char buf[1 << 16];
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return input_status::not_regular;
+    text.clear();
+    // Room for the whole file as it stands now and one byte more, so that a file read
+    // whole shows by a read that comes short (it may still grow or shrink while read).
+    std::size_t want = std::min(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0), max_bytes) + 1;
     for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-        if (n > max_bytes - text.size()) return input_status::too_large;
-        text.append(buf, n);
-        if (n < sizeof buf) break;
+        const std::size_t old = text.size();
+        text.resize(old + want);
+        const ssize_t n = ::read(fd.get(), text.data() + old, want);
+        if (n < 0 && errno == EINTR) {
+            text.resize(old);
+            continue;
+        }
+        if (n < 0) return input_status::read_failed;
+        text.resize(old + static_cast<std::size_t>(n));
+        if (text.size() > max_bytes) return input_status::too_large;
+        if (static_cast<std::size_t>(n) < want) return input_status::ok;
+        want = std::size_t{1} << 16;  // the file grew while read
     }
-    return std::ferror(f.get()) ? input_status::read_failed : input_status::ok;
 }
 
 namespace {
