@@ -11,10 +11,12 @@ namespace tarvel {
 namespace {
 
 // The formats of the pieces of a data row.
-constexpr char k_row_count[] = "%8d, ";
+// The row number and the baselines as printf's "%8d, " and "%10.2f, %10.2f, " write them.
+constexpr std::size_t k_row_count_width = 8;
 constexpr char k_row_track[] = "%3d, %5d, %3s, ";
 constexpr char k_row_time[] = "%2s/%2s/%4s_%2s:%2s:%2s.%3s, ";
-constexpr char k_row_baselines[] = "%10.2f, %10.2f, ";
+constexpr std::size_t k_baseline_width = 10;
+constexpr int k_baseline_decimals = 2;
 constexpr char k_row_scene[] = "%15s, %7.3f, %8.3f, %3s, %3d, %4s, %5s, %5.1f, %4s, %7s, %3s";
 
 // The reader's texts: the message line, then what can be wrong with a line.
@@ -148,11 +150,15 @@ std::string result_scene_text(const result_scene& s) {
 void append_result_row(std::string& out, int no, double bpara_m, double bperp_m, const std::string& master_track,
                        const std::string& master_time, const std::string& slave_time,
                        const std::string& master_scene, const std::string& slave_scene) {
-    append_format(out, k_row_count, no);
+    append_integer(out, no, k_row_count_width);
+    out += ", ";
     out += master_track;
     out += master_time;
     out += slave_time;
-    append_format(out, k_row_baselines, bpara_m, bperp_m);
+    append_fixed(out, bpara_m, k_baseline_decimals, k_baseline_width);
+    out += ", ";
+    append_fixed(out, bperp_m, k_baseline_decimals, k_baseline_width);
+    out += ", ";
     out += master_scene;
     out += ", ";
     out += slave_scene;

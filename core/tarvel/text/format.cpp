@@ -57,14 +57,32 @@ std::string format_text(const char* fmt, ...) {
     return out;
 }
 
-void append_fixed(std::string& out, double v, int decimals) {
+namespace {
+
+// Appends the characters [first, last) right-aligned in at least `width` characters.
+void append_aligned(std::string& out, const char* first, const char* last, std::size_t width) {
+    const auto length = static_cast<std::size_t>(last - first);
+    if (length < width) out.append(width - length, ' ');
+    out.append(first, last);
+}
+
+}  // namespace
+
+void append_fixed(std::string& out, double v, int decimals, std::size_t width) {
     // 309 digits before the point at most, a sign, a point and the decimals.
     char buf[400];
     const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     if (ec == std::errc())
-        out.append(buf, p);
+        append_aligned(out, buf, p, width);
     else
-        append_format(out, "%.*f", decimals, v);  // more decimals than the buffer holds
+        append_format(out, "%*.*f", static_cast<int>(width), decimals, v);  // more decimals than the buffer holds
+}
+
+void append_integer(std::string& out, long long v, std::size_t width) {
+    char buf[24];
+    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;  // 20 characters hold every long long
+    append_aligned(out, buf, p, width);
 }
 
 std::string fixed(double v, int decimals) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "tarvel/text/format.h"
@@ -39,6 +40,36 @@ TEST(FormatText, LongTextsWholeAndAppended) {
         EXPECT_EQ(out, "kept:" + pad + " 0.333");
     }
     EXPECT_EQ(tarvel::format_text("%.3f|%5d|%-4s|", 2.0 / 3.0, 42, "ab"), "0.667|   42|ab  |");
+}
+
+}  // namespace
+
+namespace {
+
+// The fixed-point and integer writers make what printf makes, the C library's own
+// formatting taken as the reference: ties, signs, zero, large and tiny values, widths
+// narrower and wider than the text.
+TEST(FixedAndInteger, AsPrintfWritesThem) {
+    const double values[] = {0.0, -0.0, 0.125, 2.675, -2.675, 1e-9, -1e-9, 0.005, 0.015, 123456.789,
+                             -98765.4321, 1e15, 1.7976931348623157e308, 4.9e-324, 999.995, 1.0 / 3.0};
+    for (const double v : values)
+        for (const int decimals : {0, 1, 2, 3, 6, 17})
+            for (const std::size_t width : {std::size_t{0}, std::size_t{5}, std::size_t{10}, std::size_t{40}}) {
+                char want[512];
+                std::snprintf(want, sizeof want, "%*.*f", static_cast<int>(width), decimals, v);
+                std::string got = "x";
+                tarvel::append_fixed(got, v, decimals, width);
+                EXPECT_EQ(got, std::string("x") + want) << v << " " << decimals << " " << width;
+            }
+    for (const long long v : {0LL, 7LL, -7LL, 12345678LL, -123456789LL, 9223372036854775807LL,
+                              -9223372036854775807LL - 1})
+        for (const std::size_t width : {std::size_t{0}, std::size_t{3}, std::size_t{8}, std::size_t{25}}) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%*lld", static_cast<int>(width), v);
+            std::string got;
+            tarvel::append_integer(got, v, width);
+            EXPECT_EQ(got, want) << v << " " << width;
+        }
 }
 
 }  // namespace
