@@ -61,15 +61,10 @@ std::unordered_set<std::string> work_store::left_over_scenes() {
     for (const auto& e : std::filesystem::directory_iterator(work_dir, ec)) {
         const std::string name = e.path().filename().string();
         const std::size_t suffix = std::char_traits<char>::length(SUMMARY_SUFFIX);
-        if (name.size() > suffix && name.ends_with(SUMMARY_SUFFIX)) {
-            ids.insert(name.substr(0, name.size() - suffix));
-            summaries_.insert(scene_file_path(name.substr(0, name.size() - suffix), SUMMARY_SUFFIX));
-        }
+        if (name.size() > suffix && name.ends_with(SUMMARY_SUFFIX)) ids.insert(name.substr(0, name.size() - suffix));
     }
     return ids;
 }
-
-bool work_store::has(const std::string& summary_path) { return summaries_.count(summary_path) != 0; }
 
 bool work_store::open_directory() {
     if (!dir_) dir_ = tarvel::unique_fd(::open(work_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -91,7 +86,6 @@ void work_store::keep(const target_files& files, run_context& ctx) {
     tarvel::unique_fd summary = create(files.summary_path);
     tarvel::unique_fd state = create(files.state_path);
     ctx.files.add_scene();
-    summaries_.insert(files.summary_path);
     const auto write = [](tarvel::unique_fd& fd, const std::string& path, const std::string& text) {
         errno = 0;
         const bool written = write_whole(fd.get(), text);

@@ -15,7 +15,7 @@ class work_store final : public scene_store {
 public:
     std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
     std::unordered_set<std::string> left_over_scenes() override;
-    bool has(const std::string& summary_path) override;
+    bool needs_states() const override { return false; }
     void keep(const target_files& files, run_context& ctx) override;
     std::optional<scene_summary> read_summary(const std::string& path) override;
     void remove_scenes(const target_table& table) override;
@@ -31,9 +31,6 @@ private:
     bool open_directory();
 
     tarvel::unique_fd dir_;
-    // The summary files there: left from an earlier run (listed once, at the start) and
-    // kept by this run; so the selection asks the file system nothing per row.
-    std::unordered_set<std::string> summaries_;
     // Names in the work directory that end with ".log" before the pair runs start.
     std::unordered_set<std::string> taken_logs_;
 };

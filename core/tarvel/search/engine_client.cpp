@@ -136,8 +136,9 @@ public:
     std::size_t window() const override { return k_window; }
 
     void send(const engine_request& r) override {
-        // An empty option field: the engine's default geometry and output.
-        tarvel::append_request(outbox_, option_field_, r.master_state, r.slave_state);
+        master_path_.assign(work_dir).append(DELIMETER_CHAR).append(r.master_id).append(STATE_SUFFIX);
+        slave_path_.assign(work_dir).append(DELIMETER_CHAR).append(r.slave_id).append(STATE_SUFFIX);
+        tarvel::append_request(outbox_, option_field_, master_path_, slave_path_);
     }
 
     engine_reply receive() override {
@@ -246,6 +247,7 @@ private:
 
     const run_context& ctx_;
     std::string option_field_;
+    std::string master_path_, slave_path_;  // the last request's, their room reused
     pid_t pid_ = -1;
     int to_engine_ = -1;
     int from_engine_ = -1;
@@ -271,7 +273,8 @@ public:
         ctx_.check_stop();
         const std::string log = pair_log_path(r.master_id, r.slave_id);
         ctx_.files.add_log(log);
-        reply.ok = run_engine(engine_, std::string(r.master_state), std::string(r.slave_state), log, options_);
+        reply.ok = run_engine(engine_, scene_file_path(r.master_id, STATE_SUFFIX), scene_file_path(r.slave_id, STATE_SUFFIX),
+                              log, options_);
         ctx_.check_stop();
         if (reply.ok) {
             bool opened = false;

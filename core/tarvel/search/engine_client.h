@@ -25,12 +25,12 @@
 #include "tarvel/geo/orbit.h"
 #include "tarvel/run/run_context.h"
 
-// One pair for the engine. The texts are the caller's, valid until the pair's reply is
-// taken.
+// One pair for the engine: the master and the slave by their scene ids, whose scene
+// state files are scene_file_path(id, STATE_SUFFIX) and whose pair log file is
+// pair_log_path(master_id, slave_id). The texts are the caller's, valid until the
+// pair's reply is taken.
 struct engine_request {
-    std::string_view master_state;  // scene state file paths
-    std::string_view slave_state;
-    std::string_view master_id;     // the pair log file: pair_log_path(master_id, slave_id)
+    std::string_view master_id;
     std::string_view slave_id;
     // The states the two files hold as the engine reads them (none: it would refuse
     // the file), or null where the run has no such file: what a client in process

@@ -5,6 +5,7 @@
 #include "tarvel/engine/error.h"
 #include "tarvel/engine/messages.h"
 #include "tarvel/engine/tarvel1.h"
+#include "tarvel/run/paths.h"
 
 namespace tarvel {
 
@@ -24,9 +25,15 @@ std::string without_line_end(std::string text) {
 void compute_baselines(const pair_rows& rows, look_geometry g, double* para_m, double* perp_m) {
     for (std::size_t i = 0; i < rows.count; ++i) {
         try {
-            const engine::pair_result r = engine::compute_pair(state_of_row(rows.master + i * rows.master_step),
-                                                               state_of_row(rows.slave + i * rows.slave_step), g,
-                                                               master_name(i));
+            const orbit_state m = state_of_row(rows.master + i * rows.master_step);
+            const orbit_state sl = state_of_row(rows.slave + i * rows.slave_step);
+            // Named only in a message: computed again with the name when the pair fails.
+            engine::pair_result r;
+            try {
+                r = engine::compute_pair(m, sl, g, {});
+            } catch (const engine::engine_error&) {
+                r = engine::compute_pair(m, sl, g, master_name(i));
+            }
             // km to m; a zero baseline stays 0, never -0.
             para_m[i] = r.para_km * 1000.0 + 0.0;
             perp_m[i] = r.perp_km * 1000.0 + 0.0;
@@ -100,11 +107,13 @@ void in_process_engine::work() {
 
 namespace {
 
-// The state the engine reads from the file `path`, as the request carries it; an
-// engine_error as the engine's when there is no such file or it holds no state.
-const orbit_state& state_of(const std::optional<orbit_state>* state, std::string_view path) {
-    if (state == nullptr) engine::engine_fail(engine::msg::cannot_open, std::string(path).c_str());
-    if (!*state) engine::engine_fail(engine::msg::bad_state_file, std::string(path).c_str());
+std::string state_path(std::string_view id) { return scene_file_path(id, STATE_SUFFIX); }
+
+// The state the engine reads from the state file of scene `id`, as the request carries
+// it; an engine_error as the engine's when there is no such file or it holds no state.
+const orbit_state& state_of(const std::optional<orbit_state>* state, std::string_view id) {
+    if (state == nullptr) engine::engine_fail(engine::msg::cannot_open, state_path(id).c_str());
+    if (!*state) engine::engine_fail(engine::msg::bad_state_file, state_path(id).c_str());
     return **state;
 }
 
@@ -114,11 +123,19 @@ engine_reply in_process_engine::serve(const engine_request& r) const {
     engine_reply reply;
     try {
         // As the engine program: both names checked, then the master read, then the slave.
-        engine::check_file_name(r.master_state);
-        engine::check_file_name(r.slave_state);
-        const orbit_state& master = state_of(r.master, r.master_state);
-        const orbit_state& slave = state_of(r.slave, r.slave_state);
-        reply.result = engine::compute_pair(master, slave, options_.geo, r.master_state);
+        for (const std::string_view id : {r.master_id, r.slave_id})
+            if (std::string_view(work_dir).size() + 1 + id.size() + std::string_view(STATE_SUFFIX).size() >
+                engine::k_file_name_max)
+                engine::check_file_name(state_path(id));
+        const orbit_state& master = state_of(r.master, r.master_id);
+        const orbit_state& slave = state_of(r.slave, r.slave_id);
+        // The master is named in a message only: computed without its name, and again
+        // with it when the pair fails (the same steps, the same failure).
+        try {
+            reply.result = engine::compute_pair(master, slave, options_.geo, {});
+        } catch (const engine::engine_error&) {
+            reply.result = engine::compute_pair(master, slave, options_.geo, state_path(r.master_id));
+        }
         reply.ok = true;
     } catch (const engine::engine_error& e) {
         reply.text = e.text();

@@ -34,8 +34,7 @@ public:
                 pair_sink& sink, run_context& ctx, const pair_options& options, pair_progress* progress)
         : table_(table), plan_(plan), store_(store), engine_(engine), sink_(sink), ctx_(ctx),
           options_(engine_option_words(options)), sensor_path_(options.sensor_table), modes_(options.mode_table),
-          figures_(options.figures), progress_(progress), scenes_(table.targets.size()),
-          state_paths_(table.targets.size()) {
+          figures_(options.figures), progress_(progress), scenes_(table.targets.size()) {
         engine_options_.geo = options.geometry;
         engine_options_.figures = options.figures;
     }
@@ -86,20 +85,10 @@ private:
     const std::string& master_id(std::size_t i) const {
         return table_.com_class == CLASS_M ? table_.master_id : id(i);
     }
-    // The scene state file of target i, its path made once.
-    const std::string& state_path(std::size_t i) {
-        std::string& path = state_paths_[i];
-        if (path.empty()) path = scene_file_path(id(i), STATE_SUFFIX);
-        return path;
-    }
-    const std::string& master_state(const pair_ref& p) {
-        if (table_.com_class != CLASS_M) return state_path(p.master);
-        if (master_state_path_.empty()) master_state_path_ = scene_file_path(table_.master_id, STATE_SUFFIX);
-        return master_state_path_;
-    }
-    const std::string& slave_state(const pair_ref& p) { return state_path(p.slave); }
+    std::string master_state(const pair_ref& p) const { return scene_file_path(master_id(p.master), STATE_SUFFIX); }
+    std::string slave_state(const pair_ref& p) const { return scene_file_path(id(p.slave), STATE_SUFFIX); }
     std::string log_path(const pair_ref& p) const { return pair_log_path(master_id(p.master), id(p.slave)); }
-    std::string command(const pair_ref& p) {
+    std::string command(const pair_ref& p) const {
         return engine_command_text(master_state(p), slave_state(p), log_path(p), options_);
     }
 
@@ -111,8 +100,7 @@ private:
 
     void add(const pair_ref& p) {
         ctx_.check_stop();
-        engine_.send({master_state(p), slave_state(p), master_id(p.master), id(p.slave), state_of(p.master),
-                      state_of(p.slave)});
+        engine_.send({master_id(p.master), id(p.slave), state_of(p.master), state_of(p.slave)});
         in_flight_.push_back(p);
         if (in_flight_.size() >= engine_.window()) {
             // The older half of the replies is taken in one go, so that requests
@@ -309,8 +297,6 @@ private:
     std::unordered_set<std::string> unknown_modes_;  // modes warned about
     tarvel::detail_row figures_row_;
     std::vector<scene_values> scenes_;  // by target; made at the first pair (mode set)
-    std::vector<std::string> state_paths_;  // by target; made at the first pair
-    std::string master_state_path_;         // class M
     std::optional<scene_summary> outside_summary_;  // class M: the master outside the targets
     std::optional<scene_values> outside_master_;
     std::deque<pair_ref> in_flight_;

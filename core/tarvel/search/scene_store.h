@@ -39,8 +39,9 @@ public:
     // The scenes whose summary file is there before the selection: left from an
     // earlier run.
     virtual std::unordered_set<std::string> left_over_scenes() = 0;
-    // True when the scene summary file `summary_path` is there.
-    virtual bool has(const std::string& summary_path) = 0;
+    // Whether the targets carry the states of their scene state files (the engine in
+    // process reads no file); the program's engine reads the files.
+    virtual bool needs_states() const = 0;
     // Keeps the two files of one target. Throws driver_error when they cannot be kept.
     virtual void keep(const target_files& files, run_context& ctx) = 0;
     // The scene summary file `path` as the result rows read it; none when it is not there.
@@ -70,8 +71,8 @@ class memory_scene_store final : public scene_store {
 public:
     std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
     std::unordered_set<std::string> left_over_scenes() override { return {}; }
-    bool has(const std::string& summary_path) override { return kept_.count(summary_path) != 0; }
-    void keep(const target_files& files, run_context&) override { kept_.insert(files.summary_path); }
+    bool needs_states() const override { return true; }
+    void keep(const target_files&, run_context&) override {}
     // Only the targets' summaries would be kept, and the target table holds them.
     std::optional<scene_summary> read_summary(const std::string&) override { return std::nullopt; }
     void remove_scenes(const target_table&) override {}
@@ -82,7 +83,4 @@ public:
                     run_context&) override {
         return true;
     }
-
-private:
-    std::unordered_set<std::string> kept_;  // summary paths of the targets
 };

@@ -70,7 +70,7 @@ public:
         return memory_.list_inventory(dir, ctx);
     }
     std::unordered_set<std::string> left_over_scenes() override { return {}; }
-    bool has(const std::string& summary_path) override { return memory_.has(summary_path); }
+    bool needs_states() const override { return true; }
     void keep(const target_files& files, run_context& ctx) override {
         memory_.keep(files, ctx);
         const scene_row& row = files.row;

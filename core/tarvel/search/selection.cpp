@@ -233,15 +233,14 @@ private:
         }
         const std::string summary_path = scene_file_path(*id, SUMMARY_SUFFIX);
         const std::string state_path = scene_file_path(*id, STATE_SUFFIX);
-        // Already a target of this run (the same scene in a second row): passed
-        // over silently; or left over from an earlier run: passed over, once
-        // with a warning.
-        if (store_.has(summary_path)) {
-            if (left_over_.count(std::string(*id)) != 0 && warned_.insert(std::string(*id)).second) {
+        // Left over from an earlier run: passed over, once with a warning; already a
+        // target of this run (the same scene in a second row): passed over silently.
+        if (left_over_.count(std::string(*id)) != 0) {
+            if (warned_.insert(std::string(*id)).second)
                 say(ctx_.out, msg::row_left_over, std::string(*id).c_str(), summary_path.c_str());
-            }
             return;
         }
+        if (kept_.find(*id) != kept_.end()) return;
 
         const auto values = gather(rows, *id, *cdate);
         if (!values) return;
@@ -255,7 +254,8 @@ private:
         if (!request_.scene_id.empty() && equals_ignore_case(*id, master_name())) {
             table_.master_index = static_cast<int>(table_.targets.size());
         }
-        table_.targets.push_back(make_target(std::string(*id), *date, *time, *values));
+        table_.targets.push_back(make_target(std::string(*id), *date, *time, *values, store_.needs_states()));
+        kept_.insert(table_.targets.size() - 1);
         if (const auto footprint = rows.field_if_any(tarvel::catalogue::FOOTPRINT))
             table_.targets.back().footprint = std::string(*footprint);
     }
@@ -273,6 +273,22 @@ private:
     target_table& table_;
     std::unordered_set<std::string> left_over_;  // scenes whose summary file is there before the scan
     std::unordered_set<std::string> warned_;     // of those, the ones reported
+    // The targets kept, by their ids (positions in the table, looked up by id).
+    struct id_hash {
+        using is_transparent = void;
+        const target_table* table;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+        std::size_t operator()(std::size_t i) const { return (*this)(std::string_view(table->targets[i].id)); }
+    };
+    struct id_equal {
+        using is_transparent = void;
+        const target_table* table;
+        std::string_view id(std::string_view s) const { return s; }
+        std::string_view id(std::size_t i) const { return table->targets[i].id; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return id(a) == id(b); }
+    };
+    std::unordered_set<std::size_t, id_hash, id_equal> kept_{0, id_hash{&table_}, id_equal{&table_}};
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "tarvel/search/target_table.h"
 
-target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row) {
+target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row,
+                   bool with_state) {
     target t;
     t.id = std::move(id);
     t.date = date;
     t.track = scene_track_key(row);
     t.summary = scene_summary_of(date, time, row);
-    t.state = scene_state_of(row);
+    if (with_state) t.state = scene_state_of(row);
     return t;
 }

@@ -21,7 +21,8 @@ struct target {
     std::string track;      // summary lines 4, 6 and 11 (path, direction, frame) as compared
     scene_summary summary;  // the values of the result row
     // The state the engine reads from the scene's state file; none when it would
-    // refuse the file (the pair then fails as the engine fails).
+    // refuse the file (the pair then fails as the engine fails), or when the run's
+    // engine reads the file itself (scene_store::needs_states).
     std::optional<tarvel::orbit_state> state;
     std::string footprint;  // the catalogue row's FOOTPRINT text; empty: none (or no such column)
 };
@@ -36,5 +37,7 @@ struct target_table {
     std::string master_id;
 };
 
-// The target of scene `id` made from the values of its inventory row.
-target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row);
+// The target of scene `id` made from the values of its inventory row; its state with
+// `with_state` (none otherwise).
+target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row,
+                   bool with_state = true);
