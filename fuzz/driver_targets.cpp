@@ -150,8 +150,8 @@ int summary_file(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ::scene_summary s = parse_scene_summary(text);
     if (s.lines < 0 || s.lines > k_summary_lines) __builtin_trap();
-    if (s.year.size() > 4 || s.month.size() > 2 || s.millis.size() > 3) __builtin_trap();
-    if (s.lat.size() > 7 || s.lon.size() > 8 || s.yaw.size() > 3) __builtin_trap();
+    if (s.year().size() > 4 || s.month().size() > 2 || s.millis().size() > 3) __builtin_trap();
+    if (s.lat().size() > 7 || s.lon().size() > 8 || s.yaw().size() > 3) __builtin_trap();
 
     // The values of a summary file never put a word where a number goes.
     if (std::memchr(data, 'n', size) == nullptr && std::memchr(data, 'N', size) == nullptr &&
@@ -162,10 +162,19 @@ int summary_file(const std::uint8_t* data, std::size_t size) {
     log.bpara = "0.012345";
     log.bperp = "-0.234567";
     ondrel_entry mode{"HH", "34.3", "*", "*******"};
-    ::scene_summary clean = s;  // text columns pass through; only numbers are checked
-    clean.direction = clean.orbit = clean.mode = clean.yaw = "X";
-    clean.year = clean.month = clean.day = clean.hours = clean.minutes = clean.seconds =
-        clean.millis = "0";
+    // Text columns pass through; only numbers are checked.
+    using field = ::scene_summary::field;
+    ::scene_summary clean;
+    for (const field f : {field::year, field::month, field::day, field::hours, field::minutes, field::seconds,
+                          field::millis})
+        clean.set(f, "0");
+    for (const field f : {field::lat, field::lon, field::path_no, field::tblno}) clean.set(f, s.get(f));
+    clean.set(field::direction, "X");
+    clean.set(field::mode, "X");
+    clean.set(field::orbit, "X");
+    clean.set(field::nadir, s.nadir());
+    clean.set(field::frame, s.frame());
+    clean.set(field::yaw, "X");
     check_row_numbers(result_data_row(1, log, "M", clean, mode, "S", clean, mode));
     return 0;
 }
@@ -237,15 +246,10 @@ int scene_files(const std::uint8_t* data, std::size_t size) {
     if (back.lines != k_summary_lines) __builtin_trap();
     if (*date < 10000101) return 0;  // the selection skips such rows
     const ::scene_summary direct = scene_summary_of(*date, *time, row);
-    const std::string* const fields[][2] = {
-        {&back.year, &direct.year},       {&back.month, &direct.month},   {&back.day, &direct.day},
-        {&back.hours, &direct.hours},     {&back.minutes, &direct.minutes}, {&back.seconds, &direct.seconds},
-        {&back.millis, &direct.millis},   {&back.lat, &direct.lat},       {&back.lon, &direct.lon},
-        {&back.path_no, &direct.path_no}, {&back.tblno, &direct.tblno},   {&back.direction, &direct.direction},
-        {&back.mode, &direct.mode},       {&back.orbit, &direct.orbit},   {&back.nadir, &direct.nadir},
-        {&back.frame, &direct.frame},     {&back.yaw, &direct.yaw}};
-    for (const auto& f : fields)
-        if (*f[0] != *f[1]) __builtin_trap();
+    for (std::size_t f = 0; f < ::scene_summary::k_fields; ++f)
+        if (back.get(static_cast<::scene_summary::field>(f)) != direct.get(static_cast<::scene_summary::field>(f)))
+            __builtin_trap();
+    if (back.lines != direct.lines) __builtin_trap();
     // The scene comparison's lines 4, 6 and 11, as read from the file.
     std::string key, line;
     std::size_t pos = 0;

@@ -134,13 +134,13 @@ py::dict search(const std::string& directory, const std::string& cls, const std:
         lon_of[i] = x.lon;
         nadir_of[i] = x.nadir;
         id.append(v.id);
-        dir.append(v.summary.direction);
-        orb.append(v.summary.orbit);
-        mode.append(v.summary.mode);
+        dir.append(std::string(v.summary.direction()));
+        orb.append(std::string(v.summary.orbit()));
+        mode.append(std::string(v.summary.mode()));
         pol.append(v.mode.pol);
         scan.append(v.mode.scan);
         burst.append(v.mode.rate);
-        yaw.append(v.summary.yaw);
+        yaw.append(std::string(v.summary.yaw()));
     }
     py::dict sc;
     sc["rsp"] = column(rsp_of);

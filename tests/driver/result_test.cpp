@@ -92,35 +92,35 @@ TEST(SceneSummary, ReadsTokensWithTheirWidths) {
               .frame = "650", .tblno = "7", .lat = "-35.12345", .lon = "-139.12345",
               .mode = "FBD", .orbit = "P", .yaw = "OFFX"}));
     EXPECT_EQ(s.lines, 12);
-    EXPECT_EQ(s.year, "2020");
-    EXPECT_EQ(s.month, "01");
-    EXPECT_EQ(s.day, "15");
-    EXPECT_EQ(s.hours, "12");
-    EXPECT_EQ(s.minutes, "34");
-    EXPECT_EQ(s.seconds, "56");
-    EXPECT_EQ(s.millis, "789");
-    EXPECT_EQ(s.lat, "-35.123");   // first 7 characters
-    EXPECT_EQ(s.lon, "-139.123");  // first 8 characters
-    EXPECT_EQ(s.path_no, "57");
-    EXPECT_EQ(s.tblno, "7");
-    EXPECT_EQ(s.direction, "D");
-    EXPECT_EQ(s.mode, "FBD");
-    EXPECT_EQ(s.orbit, "P");
-    EXPECT_EQ(s.nadir, "34.3");
-    EXPECT_EQ(s.frame, "650");
-    EXPECT_EQ(s.yaw, "OFF");  // first 3 characters
+    EXPECT_EQ(s.year(), "2020");
+    EXPECT_EQ(s.month(), "01");
+    EXPECT_EQ(s.day(), "15");
+    EXPECT_EQ(s.hours(), "12");
+    EXPECT_EQ(s.minutes(), "34");
+    EXPECT_EQ(s.seconds(), "56");
+    EXPECT_EQ(s.millis(), "789");
+    EXPECT_EQ(s.lat(), "-35.123");   // first 7 characters
+    EXPECT_EQ(s.lon(), "-139.123");  // first 8 characters
+    EXPECT_EQ(s.path_no(), "57");
+    EXPECT_EQ(s.tblno(), "7");
+    EXPECT_EQ(s.direction(), "D");
+    EXPECT_EQ(s.mode(), "FBD");
+    EXPECT_EQ(s.orbit(), "P");
+    EXPECT_EQ(s.nadir(), "34.3");
+    EXPECT_EQ(s.frame(), "650");
+    EXPECT_EQ(s.yaw(), "OFF");  // first 3 characters
 }
 
 TEST(SceneSummary, ShortFileLeavesLaterValuesEmpty) {
     const scene_summary s = parse_scene_summary("2020011512\n 35.1\n");
     EXPECT_EQ(s.lines, 2);
-    EXPECT_EQ(s.year, "2020");
-    EXPECT_EQ(s.hours, "12");
-    EXPECT_EQ(s.minutes, "");
-    EXPECT_EQ(s.millis, "");
-    EXPECT_EQ(s.lat, "35.1");
-    EXPECT_EQ(s.lon, "");
-    EXPECT_EQ(s.yaw, "");
+    EXPECT_EQ(s.year(), "2020");
+    EXPECT_EQ(s.hours(), "12");
+    EXPECT_EQ(s.minutes(), "");
+    EXPECT_EQ(s.millis(), "");
+    EXPECT_EQ(s.lat(), "35.1");
+    EXPECT_EQ(s.lon(), "");
+    EXPECT_EQ(s.yaw(), "");
 }
 
 TEST(ResultRow, HeaderTitlesRightAlignedInColumnWidths) {

@@ -22,7 +22,7 @@ constexpr double k_m_per_km = 1000.0;
 
 // The leading decimal number of a text (0 when there is none); "nan", "inf" and
 // values beyond the range of double are no number.
-double leading_double(const std::string& text) { return leading_decimal(text).value_or(0.0); }
+double leading_double(std::string_view text) { return leading_decimal(text).value_or(0.0); }
 
 }  // namespace
 
@@ -50,7 +50,16 @@ pair_log_values parse_pair_log(std::string_view text) {
     return v;
 }
 
+void scene_summary::set(field f, std::string_view text) {
+    const auto i = static_cast<std::size_t>(f);
+    for (; next_ < i; ++next_) end_[next_] = static_cast<std::uint16_t>(text_.size());
+    text_ += text;
+    end_[i] = static_cast<std::uint16_t>(text_.size());
+    next_ = i + 1;
+}
+
 scene_summary parse_scene_summary(std::string_view text) {
+    using field = scene_summary::field;
     scene_summary s;
     std::size_t pos = 0;
     std::string line;
@@ -59,25 +68,25 @@ scene_summary parse_scene_summary(std::string_view text) {
         switch (n) {
             case 1: {
                 std::size_t at = 0;
-                s.year = next_token(line, at, k_year_width);
-                s.month = next_token(line, at, k_part_width);
-                s.day = next_token(line, at, k_part_width);
-                s.hours = next_token(line, at, k_part_width);
-                s.minutes = next_token(line, at, k_part_width);
-                s.seconds = next_token(line, at, k_part_width);
-                s.millis = next_token(line, at, k_millis_width);
+                s.set(field::year, next_token(line, at, k_year_width));
+                s.set(field::month, next_token(line, at, k_part_width));
+                s.set(field::day, next_token(line, at, k_part_width));
+                s.set(field::hours, next_token(line, at, k_part_width));
+                s.set(field::minutes, next_token(line, at, k_part_width));
+                s.set(field::seconds, next_token(line, at, k_part_width));
+                s.set(field::millis, next_token(line, at, k_millis_width));
                 break;
             }
-            case 2: s.lat = first_token(line, k_lat_chars); break;
-            case 3: s.lon = first_token(line, k_lon_chars); break;
-            case 4: s.path_no = first_token(line); break;
-            case 5: s.tblno = first_token(line); break;
-            case 6: s.direction = first_token(line); break;
-            case 8: s.mode = first_token(line); break;
-            case 9: s.orbit = first_token(line); break;
-            case 10: s.nadir = first_token(line); break;
-            case 11: s.frame = first_token(line); break;
-            case 12: s.yaw = first_token(line, k_yaw_chars); break;
+            case 2: s.set(field::lat, first_token(line, k_lat_chars)); break;
+            case 3: s.set(field::lon, first_token(line, k_lon_chars)); break;
+            case 4: s.set(field::path_no, first_token(line)); break;
+            case 5: s.set(field::tblno, first_token(line)); break;
+            case 6: s.set(field::direction, first_token(line)); break;
+            case 8: s.set(field::mode, first_token(line)); break;
+            case 9: s.set(field::orbit, first_token(line)); break;
+            case 10: s.set(field::nadir, first_token(line)); break;
+            case 11: s.set(field::frame, first_token(line)); break;
+            case 12: s.set(field::yaw, first_token(line, k_yaw_chars)); break;
             default: break;  // line 7, the scene id, is not shown from here
         }
     }
@@ -85,16 +94,16 @@ scene_summary parse_scene_summary(std::string_view text) {
 }
 
 long summary_day_number(const scene_summary& s) {
-    return tarvel::day_number(tarvel::obs_time{leading_int(s.year), leading_int(s.month), leading_int(s.day)});
+    return tarvel::day_number(tarvel::obs_time{leading_int(s.year()), leading_int(s.month()), leading_int(s.day())});
 }
 
 namespace {
 
 // A token of summary line 1 as a whole number (blanks around it allowed); none for
 // anything else. (Its tokens hold at most four characters.)
-std::optional<int> whole(const std::string& text) {
+std::optional<int> whole(std::string_view text) {
     const std::size_t a = text.find_first_not_of(' ');
-    if (a == std::string::npos) return std::nullopt;
+    if (a == std::string_view::npos) return std::nullopt;
     const std::size_t b = text.find_last_not_of(' ');
     int value = 0;
     const char* first = text.data() + a;
@@ -107,24 +116,27 @@ std::optional<int> whole(const std::string& text) {
 }  // namespace
 
 std::optional<std::int64_t> summary_epoch_ms(const scene_summary& s) {
-    const std::optional<int> f[] = {whole(s.year),    whole(s.month),   whole(s.day),   whole(s.hours),
-                                    whole(s.minutes), whole(s.seconds), whole(s.millis)};
+    const std::optional<int> f[] = {whole(s.year()),    whole(s.month()),   whole(s.day()),   whole(s.hours()),
+                                    whole(s.minutes()), whole(s.seconds()), whole(s.millis())};
     for (const std::optional<int>& v : f)
         if (!v) return std::nullopt;
     return tarvel::checked_epoch_ms({*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6]});
 }
 
 std::string result_track_text(const scene_summary& m) {
-    return tarvel::result_track_text(leading_int(m.path_no), leading_int(m.frame), m.direction);
+    return tarvel::result_track_text(leading_int(m.path_no()), leading_int(m.frame()), std::string(m.direction()));
 }
 
 std::string result_time_text(const scene_summary& s) {
-    return tarvel::result_time_text({s.year, s.month, s.day, s.hours, s.minutes, s.seconds, s.millis});
+    return tarvel::result_time_text({std::string(s.year()), std::string(s.month()), std::string(s.day()),
+                                     std::string(s.hours()), std::string(s.minutes()), std::string(s.seconds()),
+                                     std::string(s.millis())});
 }
 
 std::string result_scene_text(const std::string& id, const scene_summary& s, const tarvel::ondrel_entry& e) {
-    return tarvel::result_scene_text({id, leading_double(s.lat), leading_double(s.lon), s.orbit, leading_int(s.tblno),
-                                      s.mode, e.pol, leading_double(e.nadir), e.scan, e.rate, s.yaw});
+    return tarvel::result_scene_text({id, leading_double(s.lat()), leading_double(s.lon()), std::string(s.orbit()),
+                                      leading_int(s.tblno()), std::string(s.mode()), e.pol, leading_double(e.nadir),
+                                      e.scan, e.rate, std::string(s.yaw())});
 }
 
 void append_result_row(std::string& out, int count, const pair_log_values& log,

@@ -3,6 +3,7 @@
 // table.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -67,20 +68,64 @@ inline constexpr std::size_t k_lat_chars = 7;
 inline constexpr std::size_t k_lon_chars = 8;
 inline constexpr std::size_t k_yaw_chars = 3;
 
-// The values of a scene summary file that the result table shows.
-struct scene_summary {
-    std::string year, month, day, hours, minutes, seconds, millis;  // line 1
-    std::string lat;        // line 2, at most 7 characters
-    std::string lon;        // line 3, at most 8 characters
-    std::string path_no;    // line 4
-    std::string tblno;      // line 5
-    std::string direction;  // line 6
-    std::string mode;       // line 8
-    std::string orbit;      // line 9
-    std::string nadir;      // line 10
-    std::string frame;      // line 11
-    std::string yaw;        // line 12, at most 3 characters
-    int lines = 0;          // lines the file has, up to k_summary_lines
+// The values of a scene summary file that the result table shows: the tokens of its
+// lines, kept in one text (a search holds one summary for each of up to 100 000
+// targets).
+class scene_summary {
+public:
+    // The fields, in the order of the file's lines: line 1's seven, then lines 2 to
+    // 6 and 8 to 12 (line 7, the scene id, is not shown from here).
+    enum class field : std::uint8_t {
+        year, month, day, hours, minutes, seconds, millis,  // line 1
+        lat,        // line 2, at most k_lat_chars characters
+        lon,        // line 3, at most k_lon_chars characters
+        path_no,    // line 4
+        tblno,      // line 5
+        direction,  // line 6
+        mode,       // line 8
+        orbit,      // line 9
+        nadir,      // line 10
+        frame,      // line 11
+        yaw,        // line 12, at most k_yaw_chars characters
+    };
+    static constexpr std::size_t k_fields = 17;
+
+    // A field's text (empty when it was not given).
+    std::string_view get(field f) const {
+        const auto i = static_cast<std::size_t>(f);
+        if (i >= next_) return {};
+        const std::size_t begin = i == 0 ? 0 : end_[i - 1];
+        return std::string_view(text_).substr(begin, end_[i] - begin);
+    }
+    std::string_view year() const { return get(field::year); }
+    std::string_view month() const { return get(field::month); }
+    std::string_view day() const { return get(field::day); }
+    std::string_view hours() const { return get(field::hours); }
+    std::string_view minutes() const { return get(field::minutes); }
+    std::string_view seconds() const { return get(field::seconds); }
+    std::string_view millis() const { return get(field::millis); }
+    std::string_view lat() const { return get(field::lat); }
+    std::string_view lon() const { return get(field::lon); }
+    std::string_view path_no() const { return get(field::path_no); }
+    std::string_view tblno() const { return get(field::tblno); }
+    std::string_view direction() const { return get(field::direction); }
+    std::string_view mode() const { return get(field::mode); }
+    std::string_view orbit() const { return get(field::orbit); }
+    std::string_view nadir() const { return get(field::nadir); }
+    std::string_view frame() const { return get(field::frame); }
+    std::string_view yaw() const { return get(field::yaw); }
+
+    // Gives the text of field `f`, after those before it (a field passed over is
+    // empty); each field once, in their order. A field's text is a token of a line
+    // read at most k_work_line_max characters.
+    void set(field f, std::string_view text);
+
+    int lines = 0;  // lines the file has, up to k_summary_lines
+
+private:
+    std::string text_;                          // the fields' texts, one after the other
+    std::array<std::uint16_t, k_fields> end_{};  // where each field's text ends in text_
+    std::size_t next_ = 0;                      // the field after the last one given
 };
 scene_summary parse_scene_summary(std::string_view text);
 

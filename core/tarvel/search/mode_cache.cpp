@@ -8,7 +8,7 @@
 #include "tarvel/run/text.h"
 #include "tarvel/text/input_file.h"
 
-const ondrel_entry& mode_cache::get(const std::string& tblno) {
+const ondrel_entry& mode_cache::get(std::string_view tblno) {
     if (const auto it = known_.find(tblno); it != known_.end()) return it->second;
     if (!text_) {
         // A regular file within the table's limit: a device or FIFO in its place is refused.
@@ -23,7 +23,7 @@ const ondrel_entry& mode_cache::get(const std::string& tblno) {
     }
     ondrel_entry e;
     if (!find_ondrel_entry(*text_, tblno, e))
-        fail("%s%s", format_text(msg::mode_table_lacks_number, path_.c_str(), tblno.c_str()).c_str(),
+        fail("%s%s", format_text(msg::mode_table_lacks_number, path_.c_str(), std::string(tblno).c_str()).c_str(),
              msg::result_mode_failed);
     return known_.emplace(tblno, std::move(e)).first->second;
 }

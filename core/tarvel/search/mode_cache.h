@@ -24,7 +24,7 @@ public:
 
     // The entry of `tblno`. Throws driver_error when the table cannot be read
     // or has no entry for it (naming the table and the number).
-    const ondrel_entry& get(const std::string& tblno);
+    const ondrel_entry& get(std::string_view tblno);
 
 private:
     std::string path_;

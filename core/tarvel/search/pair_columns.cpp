@@ -17,11 +17,11 @@ std::int64_t time_ms_of(const scene_summary& s) { return summary_epoch_ms(s).val
 
 scene_numbers numbers_of(const scene_summary& s, const ondrel_entry& mode) {
     scene_numbers n;
-    n.rsp = leading_int(s.path_no);
-    n.frame = leading_int(s.frame);
-    n.tbl = leading_int(s.tblno);
-    n.lat = printed_value(leading_decimal(s.lat).value_or(0.0), 3);
-    n.lon = printed_value(leading_decimal(s.lon).value_or(0.0), 3);
+    n.rsp = leading_int(s.path_no());
+    n.frame = leading_int(s.frame());
+    n.tbl = leading_int(s.tblno());
+    n.lat = printed_value(leading_decimal(s.lat()).value_or(0.0), 3);
+    n.lon = printed_value(leading_decimal(s.lon()).value_or(0.0), 3);
     n.nadir = printed_value(leading_decimal(mode.nadir).value_or(0.0), 1);
     n.time_ms = time_ms_of(s);
     return n;

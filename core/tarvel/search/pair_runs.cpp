@@ -208,7 +208,7 @@ private:
         v.slot = slot;
         v.id = &name;
         v.summary = &summary;
-        v.mode = find_mode(summary.tblno);
+        v.mode = find_mode(summary.tblno());
         v.day = summary_day_number(summary);
         return v;
     }
@@ -252,7 +252,7 @@ private:
         return tarvel::default_coherence(sensor.band).value_or(tarvel::coherence_model{});
     }
 
-    const ondrel_entry* find_mode(const std::string& tblno) {
+    const ondrel_entry* find_mode(std::string_view tblno) {
         try {
             return &modes_.get(tblno);
         } catch (const driver_error& e) {

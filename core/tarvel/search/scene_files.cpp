@@ -79,26 +79,28 @@ std::string scene_state_text(const scene_row& row) {
 }
 
 scene_summary scene_summary_of(long date, const tarvel::catalogue_clock& time, const scene_row& row) {
+    using field = scene_summary::field;
     // Line 1: the eight digits of the date number, then the time's digits, no blanks.
     const std::string day = std::to_string(date);
+    const std::string_view d = day;
     scene_summary s;
-    s.year = day.substr(0, k_year_digits);
-    s.month = day.substr(k_year_digits, k_part_digits);
-    s.day = day.substr(k_year_digits + k_part_digits, k_part_digits);
-    s.hours = std::string(time.hours);
-    s.minutes = std::string(time.minutes);
-    s.seconds = std::string(time.seconds);
-    s.millis = std::string(time.fraction.substr(0, k_millis_digits));
-    s.lat = first_token(line_text(row.clat), k_lat_chars);
-    s.lon = first_token(line_text(row.clon), k_lon_chars);
-    s.path_no = first_token(line_text(row.pathno));
-    s.tblno = first_token(line_text(row.tblno));
-    s.direction = first_token(line_text(row.obtdir));
-    s.mode = first_token(line_text(row.opemd));
-    s.orbit = std::string(1, orbit_status_code(row.orbitstat));
-    s.nadir = first_token(line_text(row.offnadir));
-    s.frame = first_token(line_text(row.cenflmno));
-    s.yaw = first_token(line_text(row.steering), k_yaw_chars);
+    s.set(field::year, d.substr(0, k_year_digits));
+    s.set(field::month, d.substr(k_year_digits, k_part_digits));
+    s.set(field::day, d.substr(k_year_digits + k_part_digits, k_part_digits));
+    s.set(field::hours, time.hours);
+    s.set(field::minutes, time.minutes);
+    s.set(field::seconds, time.seconds);
+    s.set(field::millis, time.fraction.substr(0, k_millis_digits));
+    s.set(field::lat, first_token(line_text(row.clat), k_lat_chars));
+    s.set(field::lon, first_token(line_text(row.clon), k_lon_chars));
+    s.set(field::path_no, first_token(line_text(row.pathno)));
+    s.set(field::tblno, first_token(line_text(row.tblno)));
+    s.set(field::direction, first_token(line_text(row.obtdir)));
+    s.set(field::mode, first_token(line_text(row.opemd)));
+    s.set(field::orbit, std::string(1, orbit_status_code(row.orbitstat)));
+    s.set(field::nadir, first_token(line_text(row.offnadir)));
+    s.set(field::frame, first_token(line_text(row.cenflmno)));
+    s.set(field::yaw, first_token(line_text(row.steering), k_yaw_chars));
     s.lines = k_summary_lines;
     return s;
 }

@@ -36,7 +36,7 @@ bool load_summary(const std::string& path, scene_summary& s, message_sink& out) 
 ondrel_entry lookup_mode(const scene_summary& s, message_sink& out) {
     ondrel_entry e;
     string_sink said;
-    if (ReadOndrelTable(s.tblno, e.pol, e.nadir, e.scan, e.rate, said) != 0) {
+    if (ReadOndrelTable(std::string(s.tblno()), e.pol, e.nadir, e.scan, e.rate, said) != 0) {
         throw driver_error(said.text() + msg::result_mode_failed, 1);
     }
     out.write(said.text());
