@@ -1,5 +1,6 @@
 #include "tarvel/io/footprint_table.h"
 
+#include "tarvel/io/catalogue.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
 #include "tarvel/text/line_reader.h"
@@ -30,24 +31,25 @@ std::vector<footprint_entry> read_footprint_table(std::string_view text, const s
     std::size_t pos = 0, line_no = 0;
     bool header = false;
     std::string line;
+    std::vector<std::string_view> fields;
     while (next_line(text, pos, line)) {
         ++line_no;
         if (!line.empty() && line.back() == '\n') line.pop_back();
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!header) {
-            if (line_no == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-            const std::size_t comma = line.find(',');
-            if (comma == std::string::npos || !equals_ignore_case(trim(line.substr(0, comma)), k_footprint_id_title) ||
-                !equals_ignore_case(trim(line.substr(comma + 1)), k_footprint_title))
+            if (line_no == 1) drop_byte_order_mark(line);
+            split_fields(line, fields, 2);
+            if (fields.size() != 2 || !equals_ignore_case(trim(fields[0]), k_footprint_id_title) ||
+                !equals_ignore_case(trim(fields[1]), k_footprint_title))
                 throw footprint_table_error(path, line_no, "the header 'SceneID,Footprint' expected");
             header = true;
             continue;
         }
         if (trim(line).empty()) continue;
-        const std::size_t comma = line.find(',');
-        if (comma == std::string::npos) throw footprint_table_error(path, line_no, "a row without its comma");
-        if (comma == 0) throw footprint_table_error(path, line_no, "a row without a scene id");
-        rows.push_back({line_no, line.substr(0, comma), line.substr(comma + 1)});
+        split_fields(line, fields, 2);
+        if (fields.size() != 2) throw footprint_table_error(path, line_no, "a row without its comma");
+        if (fields[0].empty()) throw footprint_table_error(path, line_no, "a row without a scene id");
+        rows.push_back({line_no, std::string(fields[0]), std::string(fields[1])});
     }
     if (!header) throw footprint_table_error(path, line_no == 0 ? 1 : line_no, "no header");
     return rows;

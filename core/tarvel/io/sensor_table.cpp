@@ -19,6 +19,7 @@ bool positive_number(std::string_view t, double& v) { return read_field_decimal(
 sensor_table sensor_table::parse(std::string_view text, const std::string& name) {
     sensor_table table;
     std::size_t line_no = 0;
+    std::vector<std::string_view> fields;
     while (!text.empty()) {
         const std::size_t eol = text.find('\n');
         std::string_view line = text.substr(0, eol);
@@ -28,18 +29,14 @@ sensor_table sensor_table::parse(std::string_view text, const std::string& name)
             fail(name, line_no, "the line is longer than " + std::to_string(k_sensor_line_max) + " characters");
         if (trim(line).empty() || line.front() == '#') continue;
 
-        std::string_view fields[4];
-        for (std::string_view& f : fields) {
-            const std::size_t comma = line.find(',');
-            if (comma == std::string_view::npos)
-                fail(name, line_no, "five fields expected: mode,band,wavelength,range bandwidth,source");
-            f = trim(line.substr(0, comma));
-            line.remove_prefix(comma + 1);
-        }
+        // Five fields; the source, the last, keeps any comma of its own.
+        split_fields(line, fields, 5);
+        if (fields.size() != 5) fail(name, line_no, "five fields expected: mode,band,wavelength,range bandwidth,source");
+        for (std::string_view& f : fields) f = trim(f);
         sensor_entry e;
         e.mode = std::string(fields[0]);
         e.band = std::string(fields[1]);
-        e.source = std::string(trim(line));
+        e.source = std::string(fields[4]);
         if (e.mode.empty()) fail(name, line_no, "the mode is empty");
         if (e.band.empty()) fail(name, line_no, "the band of mode " + e.mode + " is empty");
         if (!positive_number(fields[2], e.wavelength_m))
