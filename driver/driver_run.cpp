@@ -21,6 +21,10 @@
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/input_file.h"
 
+namespace tarvel::driver {
+
+using namespace tarvel::search;
+
 namespace {
 
 // The footprint table of the run's targets (Out_Footprints), written whole once they are
@@ -32,7 +36,7 @@ void write_footprints(const std::string& path, const target_table& table, run_co
         text += tarvel::footprint_table_row(t.id, t.footprint);
         if (!t.footprint.empty()) ++with;
     }
-    if (!tarvel::write_whole_file(path, text)) fail(msg::footprints_not_written, path.c_str());
+    if (!tarvel::write_whole_file(path, text)) fail_run(msg::footprints_not_written, path.c_str());
     say(ctx.out, msg::footprints_written, path.c_str(), table.targets.size(), with);
 }
 
@@ -86,7 +90,7 @@ const char* signal_name(int sig) {
     }
 }
 
-int run_stages(const std::vector<std::string>& args, run_context& ctx, const pair_stage& pairs,
+int run_stages(const std::vector<std::string>& args, run_context& ctx, const program_pair_stage& pairs,
                std::string& result_file) {
     // Exactly one of these words alone; any other argument keeps its meaning.
     if (args.size() == 1 && args[0] == "--help") {
@@ -121,13 +125,13 @@ int run_stages(const std::vector<std::string>& args, run_context& ctx, const pai
     request.pairs.geometry = s.geometry;
     request.pairs.figures = !s.out_detail.empty();
     if (request.pairs.figures && tarvel::same_file(s.out_detail, setup.result_file))
-        fail(msg::detail_names_result, s.out_detail.c_str());
+        fail_run(msg::detail_names_result, s.out_detail.c_str());
 
     if (!s.out_footprints.empty()) {
         if (tarvel::same_file(s.out_footprints, setup.result_file))
-            fail(msg::footprints_name_table, s.out_footprints.c_str(), "result file");
+            fail_run(msg::footprints_name_table, s.out_footprints.c_str(), "result file");
         if (request.pairs.figures && tarvel::same_file(s.out_footprints, s.out_detail))
-            fail(msg::footprints_name_table, s.out_footprints.c_str(), "detail table");
+            fail_run(msg::footprints_name_table, s.out_footprints.c_str(), "detail table");
     }
 
     program_parts program(setup.result_file, s.out_detail, COMPUTE_CMD, ctx);
@@ -145,17 +149,17 @@ int run_stages(const std::vector<std::string>& args, run_context& ctx, const pai
 
 }  // namespace
 
-long long run_pairs(const target_table& table, const std::string& result_file, run_context& ctx,
+long long run_program_pairs(const target_table& table, const std::string& result_file, run_context& ctx,
                     const std::string& engine, const pair_options& options, const std::string& detail_file) {
     program_parts program(result_file, detail_file, engine, ctx);
     const std::unique_ptr<engine_client> client = start_engine(engine, ctx, engine_option_words(options));
-    return ::run_pairs(table, program.store, *client, program.sink, ctx, options, &program.progress);
+    return search::run_pairs(table, program.store, *client, program.sink, ctx, options, &program.progress);
 }
 
 void remove_run_files(const target_table& table) { work_store().finish(table); }
 
 int run_tarvel(const std::vector<std::string>& args, message_sink& out,
-               const volatile std::sig_atomic_t* stop_signal, const pair_stage& pairs) {
+               const volatile std::sig_atomic_t* stop_signal, const program_pair_stage& pairs) {
     run_context ctx(out, stop_signal);
     std::string result_file = RESULT_DEFAULT_FILE;
     int status = 0;
@@ -180,3 +184,5 @@ int run_tarvel(const std::vector<std::string>& args, message_sink& out,
     ctx.lock.release();
     return status;
 }
+
+}  // namespace tarvel::driver

@@ -16,17 +16,19 @@
 #include "tarvel/search/pair_runs.h"
 #include "tarvel/search/target_table.h"
 
+namespace tarvel::driver {
+
 // Pair runs in place of the search's own, into the result file (a reference
 // implementation that the driver's pair runs are compared with).
-using pair_stage = std::function<long long(const target_table&, const std::string& result_file, run_context&,
-                                           const pair_options&)>;
+using program_pair_stage = std::function<long long(const search::target_table&, const std::string& result_file, run_context&,
+                                           const search::pair_options&)>;
 
 // The program's pair runs of a target table selected into ./work: the engine at
 // `engine` started as a process, the rows into the result table `result_file`
 // and, with a `detail_file` (and options.figures), the detail table. Returns the
 // rows written. Errors, stops and messages as in a run of the program.
-long long run_pairs(const target_table& table, const std::string& result_file, run_context& ctx,
-                    const std::string& engine = COMPUTE_CMD, const pair_options& options = {},
+long long run_program_pairs(const search::target_table& table, const std::string& result_file, run_context& ctx,
+                    const std::string& engine = COMPUTE_CMD, const search::pair_options& options = {},
                     const std::string& detail_file = {});
 
 // Runs the driver with the command-line arguments `args` (program name left
@@ -40,8 +42,10 @@ long long run_pairs(const target_table& table, const std::string& result_file, r
 // files the run made in ./work are removed, the rows written stay whole, one
 // line says so, and the status is 128 + the signal number.
 int run_tarvel(const std::vector<std::string>& args, message_sink& out,
-               const volatile std::sig_atomic_t* stop_signal = nullptr, const pair_stage& pairs = {});
+               const volatile std::sig_atomic_t* stop_signal = nullptr, const program_pair_stage& pairs = {});
 
 // Removes the scene files of every target (summary, then state) and the
 // inventory list file: the clean-up of a finished run.
-void remove_run_files(const target_table& table);
+void remove_run_files(const search::target_table& table);
+
+}  // namespace tarvel::driver

@@ -24,6 +24,6 @@ void handle_stop_signals() {
 
 int main(int argc, char** argv) {
     handle_stop_signals();
-    file_sink out(stdout);
-    return run_tarvel(std::vector<std::string>(argv + 1, argv + argc), out, &stop_signal);
+    tarvel::file_sink out(stdout);
+    return tarvel::driver::run_tarvel(std::vector<std::string>(argv + 1, argv + argc), out, &stop_signal);
 }

@@ -4,6 +4,8 @@
 // used.
 #pragma once
 
+namespace tarvel {
+
 namespace msg {
 
 // ---- Start-up: command line and run parameter file ----
@@ -72,3 +74,5 @@ inline constexpr char footprints_not_written[] = "ERROR : cannot write the footp
 inline constexpr char footprints_written[] = "MESSAGE : footprint table '%s' : %zu scenes, %zu footprints\n";
 
 }  // namespace msg
+
+}  // namespace tarvel

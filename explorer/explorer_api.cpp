@@ -46,6 +46,8 @@
 
 namespace {
 
+using tarvel::driver_error;
+using tarvel::fail_run;
 using tarvel::format_text;
 using tarvel::json_string;
 namespace tracks = tarvel::tracks;
@@ -196,7 +198,7 @@ bool set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>
             } catch (const tarvel::figures_error& e) {
                 for (std::size_t j = 0; j <= i; ++j)
                     if (t.rows[j]->detail) t.rows[j]->detail->coherence = t.coherence[j];
-                fail("ERROR : the coherence of pair %d of '%s' cannot be modelled: %s\n", r.no, k_detail_path,
+                fail_run("ERROR : the coherence of pair %d of '%s' cannot be modelled: %s\n", r.no, k_detail_path,
                      e.what());
             }
         }
@@ -207,7 +209,7 @@ bool set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>
 
 loaded_track& track_at(int track) {
     explorer_state& s = state();
-    if (track < 0 || static_cast<std::size_t>(track) >= s.tracks.size()) fail("ERROR : no such track\n");
+    if (track < 0 || static_cast<std::size_t>(track) >= s.tracks.size()) fail_run("ERROR : no such track\n");
     return *s.tracks[static_cast<std::size_t>(track)];
 }
 
@@ -239,18 +241,18 @@ void attach_details(const std::string& text, std::vector<tracks::pair_row>& rows
         if (!header) {
             header = true;
             if (std::string why = tarvel::check_detail_header(line); !why.empty())
-                fail(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
+                fail_run(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
             continue;
         }
-        if (next == rows.size()) fail(tracks::msg::detail_extra_row, k_detail_path, line_no, k_result_path);
+        if (next == rows.size()) fail_run(tracks::msg::detail_extra_row, k_detail_path, line_no, k_result_path);
         tarvel::detail_row d;
         if (std::string why = tarvel::parse_detail_row(line, d); !why.empty())
-            fail(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
+            fail_run(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
         if (std::string why = tarvel::detail_mismatch(d, rows[next]); !why.empty())
-            fail(tracks::msg::detail_mismatch, k_detail_path, line_no, k_result_path, rows[next].line, why.c_str());
+            fail_run(tracks::msg::detail_mismatch, k_detail_path, line_no, k_result_path, rows[next].line, why.c_str());
         rows[next++].detail = std::move(d);
     }
-    if (next < rows.size()) fail(tracks::msg::detail_ends, k_detail_path, rows[next].line, k_result_path);
+    if (next < rows.size()) fail_run(tracks::msg::detail_ends, k_detail_path, rows[next].line, k_result_path);
 }
 
 }  // namespace
@@ -278,7 +280,7 @@ const char* tx_open(int with_detail, const char* name) {
             std::string text;
             const tarvel::input_status status = tarvel::read_input_file(path, k_export_max_bytes, text);
             if (status != tarvel::input_status::ok)
-                fail("ERROR : cannot read '%s' (%s)\n", path, tarvel::input_status_text(status));
+                fail_run("ERROR : cannot read '%s' (%s)\n", path, tarvel::input_status_text(status));
             return text;
         };
         try {
@@ -428,12 +430,12 @@ const char* tx_export(const char* args, const char* edits) {
         std::vector<std::string> inputs = {k_result_path};
         if (s.index->detail_path) inputs.push_back(k_detail_path);
         tarvel::output_set outputs(std::move(inputs));
-        string_sink messages;
+        tarvel::string_sink messages;
         net::write_network(*s.index, request, dir, messages, nullptr, outputs);
         const auto read_back = [](const std::filesystem::path& path) {
             std::string text;
             if (tarvel::read_input_file(path.string(), k_export_max_bytes, text) != tarvel::input_status::ok)
-                fail("ERROR : cannot read back '%s'\n", path.string().c_str());
+                fail_run("ERROR : cannot read back '%s'\n", path.string().c_str());
             return text;
         };
         std::string json = "{\"messages\": " + json_string(messages.text()) +

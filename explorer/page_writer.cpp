@@ -57,7 +57,7 @@ std::string gzip_bytes(std::string_view bytes) {
     return out;
 #else
     (void)bytes;
-    fail(msg::not_built);
+    fail_run(msg::not_built);
 #endif
 }
 
@@ -102,30 +102,30 @@ std::string page_text(std::string_view title, std::string_view result, const std
 
 std::string page_of_texts(const std::string& title, const std::string& result, const std::string* detail,
                           std::size_t rows, const std::string* view) {
-    if (!k_page_built) fail(msg::not_built);
-    if (rows > k_page_max_rows) fail(msg::too_many_rows, title.c_str(), rows, k_page_max_rows);
+    if (!k_page_built) fail_run(msg::not_built);
+    if (rows > k_page_max_rows) fail_run(msg::too_many_rows, title.c_str(), rows, k_page_max_rows);
     if (result.size() + (detail ? detail->size() : 0) > k_page_max_bytes)
-        fail(msg::too_large, title.c_str(), static_cast<unsigned long long>(result.size() + (detail ? detail->size() : 0)),
+        fail_run(msg::too_large, title.c_str(), static_cast<unsigned long long>(result.size() + (detail ? detail->size() : 0)),
              static_cast<unsigned long long>(k_page_max_bytes));
     return page_text(title, result, detail, view);
 }
 
 std::string page_of(const tarvel::tracks::table_index& index, const std::string* view) {
-    if (!k_page_built) fail(msg::not_built);
-    if (index.rows > k_page_max_rows) fail(msg::too_many_rows, index.path.c_str(), index.rows, k_page_max_rows);
+    if (!k_page_built) fail_run(msg::not_built);
+    if (index.rows > k_page_max_rows) fail_run(msg::too_many_rows, index.path.c_str(), index.rows, k_page_max_rows);
     // The texts as read; the sizes are checked before a byte is held.
     std::uint64_t bytes = 0;
     std::error_code ec;
     bytes += std::filesystem::file_size(index.path, ec);
     if (index.detail_path) bytes += std::filesystem::file_size(*index.detail_path, ec);
     if (bytes > k_page_max_bytes)
-        fail(msg::too_large, index.path.c_str(), static_cast<unsigned long long>(bytes),
+        fail_run(msg::too_large, index.path.c_str(), static_cast<unsigned long long>(bytes),
              static_cast<unsigned long long>(k_page_max_bytes));
     const auto read = [](const std::string& file) {
         std::string text;
         const tarvel::input_status status = tarvel::read_input_file(file, k_page_max_bytes, text);
         if (status != tarvel::input_status::ok)
-            fail(msg::cannot_read, file.c_str(), tarvel::input_status_text(status));
+            fail_run(msg::cannot_read, file.c_str(), tarvel::input_status_text(status));
         return text;
     };
     const std::string result = read(index.path);

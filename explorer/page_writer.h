@@ -13,6 +13,10 @@
 
 namespace explorer {
 
+using tarvel::fail_run;
+using tarvel::message_sink;
+using tarvel::say;
+
 // The largest table a page holds, in rows of the result table. A track of 800 scenes
 // and all its 319 600 pairs (131 MB of tables with the detail table, a page of 21 MB)
 // loads in seconds and answers a change of the conditions in some 140 ms

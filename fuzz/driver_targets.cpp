@@ -18,6 +18,7 @@
 #include "tarvel/run/decimal.h"
 #include "tarvel/run/paths.h"
 #include "fuzz/targets.h"
+#include "tests/support/core_names.h"
 
 namespace {
 
@@ -87,9 +88,10 @@ int line_count(std::string_view text) {
 }
 
 constexpr const char* k_inventory_columns[] = {
-    PATHNO,   CENFLMNO, OPEMD,    TBLNO,     OBTDIR,   SCN_CDATE, SCN_CTIME,
-    OFFNADIR, SCNID,    SCN_CLON, SCN_CLAT,  ORBITSTAT, STEERING, SCN_CX,
-    SCN_CY,   SCN_CZ,   SCN_CVX,  SCN_CVY,   SCN_CVZ};
+    catalogue::PATHNO,   catalogue::CENFLMNO, catalogue::OPEMD,    catalogue::TBLNO,     catalogue::OBTDIR,
+    catalogue::SCN_CDATE, catalogue::SCN_CTIME, catalogue::OFFNADIR, catalogue::SCNID,    catalogue::SCN_CLON,
+    catalogue::SCN_CLAT,  catalogue::ORBITSTAT, catalogue::STEERING, catalogue::SCN_POSX, catalogue::SCN_POSY,
+    catalogue::SCN_POSZ,  catalogue::SCN_SPDX,  catalogue::SCN_SPDY, catalogue::SCN_SPDZ};
 
 // The inventory row splitter and column look-up: the first line is the header
 // row, every further line a data row; every known column is looked up. Also

@@ -33,7 +33,7 @@ namespace importer {
 namespace fs = std::filesystem;
 namespace msg = tarvel::archive::msg;
 namespace archive = tarvel::archive;
-using tarvel::archive::fail;
+using tarvel::archive::fail_import;
 
 namespace {
 
@@ -57,7 +57,7 @@ struct options {
 long whole_value(const std::string& option, const std::string& text, long low, long high, const char* what) {
     long v = 0;
     if (!tarvel::read_field_integer(text, v) || v < low || v > high)
-        fail(1, msg::bad_condition, option.c_str(), text.c_str(), what);
+        fail_import(1, msg::bad_condition, option.c_str(), text.c_str(), what);
     return v;
 }
 
@@ -69,12 +69,12 @@ std::vector<double> numbers_value(const std::string& option, const std::string& 
         const std::size_t comma = text.find(',', from);
         const std::string_view part = std::string_view(text).substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         double x = 0;
-        if (!tarvel::read_option_number(part, x)) fail(1, msg::bad_condition, option.c_str(), text.c_str(), what);
+        if (!tarvel::read_option_number(part, x)) fail_import(1, msg::bad_condition, option.c_str(), text.c_str(), what);
         v.push_back(x);
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
-    if (v.size() != count) fail(1, msg::bad_condition, option.c_str(), text.c_str(), what);
+    if (v.size() != count) fail_import(1, msg::bad_condition, option.c_str(), text.c_str(), what);
     return v;
 }
 
@@ -154,13 +154,13 @@ options parse_args(int argc, char** argv) {
             o.version = true;
         } else if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string_view::npos) {
             if (!take_value(o, std::string(a.substr(0, eq)), std::string(a.substr(eq + 1))))
-                fail(1, msg::unknown_option, argv[i]);
+                fail_import(1, msg::unknown_option, argv[i]);
         } else if (takes_value(a)) {
-            if (i + 1 >= argc) fail(1, msg::option_needs_value, argv[i]);
+            if (i + 1 >= argc) fail_import(1, msg::option_needs_value, argv[i]);
             take_value(o, std::string(a), argv[i + 1]);
             ++i;
         } else {
-            fail(1, msg::unknown_option, argv[i]);
+            fail_import(1, msg::unknown_option, argv[i]);
         }
     }
     return o;
@@ -208,7 +208,7 @@ void make_out_dir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir))
-        fail(1, msg::cannot_write_dir, dir.c_str(), ec ? ec.message().c_str() : std::strerror(ENOTDIR));
+        fail_import(1, msg::cannot_write_dir, dir.c_str(), ec ? ec.message().c_str() : std::strerror(ENOTDIR));
 }
 
 // An import run under the mode table's lock: the output directory made, the table read
@@ -246,7 +246,7 @@ void write_outputs(const options& o, locked_import& locked, const std::vector<ca
     for (const catalogue_file& c : catalogues) staged = staged && outputs.write(c.path, c.text);
     for (const auto& [path, text] : pages.files) staged = staged && outputs.write(path, text);
     if (!staged || !outputs.commit())
-        fail(1, msg::cannot_write_file, outputs.failed_path().c_str(), std::strerror(outputs.failed_error()));
+        fail_import(1, msg::cannot_write_file, outputs.failed_path().c_str(), std::strerror(outputs.failed_error()));
     locked.lock.release();
 
     if (table_grows) {
@@ -272,16 +272,16 @@ void remove_stale_pages(const std::string& dir, std::size_t count) {
 // Tarvel_import --search: the pages of the search fetched whole, then imported as the
 // same pages given as files would be, into one catalogue file.
 int search_main(const options& o) {
-    if (!o.inputs.empty()) fail(1, msg::search_with_files, o.inputs.front().c_str());
+    if (!o.inputs.empty()) fail_import(1, msg::search_with_files, o.inputs.front().c_str());
     archive::search_conditions conditions = o.conditions;
     const std::optional<tarvel::archive::mission> mission = archive::mission_named(o.mission);
-    if (!mission) fail(1, msg::unknown_mission, o.mission.c_str());
+    if (!mission) fail_import(1, msg::unknown_mission, o.mission.c_str());
     conditions.from = *mission;
     const std::string url = archive::search_url(archive::search_base_url(o.search_url), conditions);
     const std::string name = o.name.empty() ? archive::search_name(conditions) : o.name;
     if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || name.size() > k_max_name_length)
-        fail(1, msg::bad_condition, "--name", name.c_str(), "a file name");
-    if (!archive::search_available()) fail(1, msg::search_unavailable);
+        fail_import(1, msg::bad_condition, "--name", name.c_str(), "a file name");
+    if (!archive::search_available()) fail_import(1, msg::search_unavailable);
 
     std::printf(msg::search_query, url.c_str());
     std::fflush(stdout);
@@ -344,15 +344,15 @@ int import_main(int argc, char** argv) {
         return 0;
     }
     if (o.search) return search_main(o);
-    if (!o.first_condition.empty()) fail(1, msg::condition_without_search, o.first_condition.c_str());
-    if (o.inputs.empty()) fail(1, msg::no_input);
+    if (!o.first_condition.empty()) fail_import(1, msg::condition_without_search, o.first_condition.c_str());
+    if (o.inputs.empty()) fail_import(1, msg::no_input);
 
     // Every input's catalogue file name, refused up front when two inputs share one.
     std::map<std::string, std::string> writer_of;
     for (const std::string& in : o.inputs) {
         const std::string name = output_name(in);
         const auto [it, fresh] = writer_of.emplace(name, in);
-        if (!fresh) fail(1, msg::same_output, it->second.c_str(), in.c_str(), name.c_str());
+        if (!fresh) fail_import(1, msg::same_output, it->second.c_str(), in.c_str(), name.c_str());
     }
 
     // Each input in turn; its catalogue text is held until every input has been read.

@@ -56,7 +56,7 @@ void run(const options& opt, message_sink& out) {
     if (opt.map) {
         tarvel::tracks::check_output(outputs, map_path);
         map_file = outputs.open(map_path);
-        if (map_file == nullptr) fail(tarvel::tracks::msg::cannot_write, map_path.c_str());
+        if (map_file == nullptr) fail_run(tarvel::tracks::msg::cannot_write, map_path.c_str());
         map_file->write(map_writer.begin());
     }
     // Each track's plot, drawn after its files are written.

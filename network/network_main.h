@@ -17,6 +17,10 @@ namespace network {
 
 using tarvel::network::conditions;
 using tarvel::season_window;
+using tarvel::driver_error;
+using tarvel::fail_run;
+using tarvel::file_sink;
+using tarvel::message_sink;
 
 // The map of --geojson in the output directory.
 inline constexpr char k_map_name[] = "network.geojson";

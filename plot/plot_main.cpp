@@ -44,7 +44,7 @@ void write_plots(const tarvel::tracks::table_index& index, const std::filesystem
 
 void run(const options& opt, message_sink& out) {
     // A build without the page says so before a table is read.
-    if (opt.html_path && !explorer::k_page_built) fail(explorer::msg::not_built);
+    if (opt.html_path && !explorer::k_page_built) fail_run(explorer::msg::not_built);
     const tarvel::tracks::table_index index = tarvel::tracks::open_table(opt.result_path, opt.detail_path, out);
     std::vector<std::string> inputs = {opt.result_path};
     if (opt.detail_path) inputs.push_back(*opt.detail_path);

@@ -17,6 +17,12 @@
 
 namespace plot {
 
+using tarvel::fail_run;
+using tarvel::file_sink;
+using tarvel::message_sink;
+using tarvel::run_reporting_faults;
+using tarvel::say;
+
 inline constexpr char k_default_result[] = "./result.txt";
 inline constexpr char k_default_out[] = ".";
 

@@ -7,6 +7,8 @@
 
 #include "tarvel/run/report.h"
 
+namespace tarvel::driver {
+
 namespace {
 
 // Redrawn at most this often.
@@ -67,3 +69,5 @@ void progress_line::clear() {
     active_ = false;
     shown_ = false;
 }
+
+}  // namespace tarvel::driver

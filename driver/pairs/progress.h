@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace tarvel::driver {
+
 class progress_line {
 public:
     // Whether the line is shown at all (standard error is a terminal).
@@ -33,3 +35,5 @@ private:
     long long done_ = 0;
     clock_type::time_point start_, next_;
 };
+
+}  // namespace tarvel::driver

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace tarvel::driver {
+
 result_writer::~result_writer() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -79,3 +81,5 @@ void result_writer::take_back(std::size_t tag) {
     }
     last_marks_.clear();
 }
+
+}  // namespace tarvel::driver

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+namespace tarvel::driver {
+
 class result_writer {
 public:
     explicit result_writer(std::string path) : path_(std::move(path)) {}
@@ -57,3 +59,5 @@ private:
     off_t last_start_ = -1;  // where the rows of the last whole commit start
     std::vector<mark> last_marks_;
 };
+
+}  // namespace tarvel::driver

@@ -6,6 +6,10 @@
 #include "tarvel/run/report.h"
 #include "tarvel/io/result_table.h"
 
+namespace tarvel::driver {
+
+using namespace tarvel::search;
+
 table_sink::table_sink(const std::string& result_file, const std::string& detail_file) : writer_(result_file) {
     if (!detail_file.empty()) detail_.emplace(detail_file);
 }
@@ -63,3 +67,5 @@ std::optional<pair_sink::failure> table_sink::commit() {
     if (!failed) return std::nullopt;
     return failure{*failed, *failed_path};
 }
+
+}  // namespace tarvel::driver

@@ -11,13 +11,15 @@
 #include "driver/result/result_writer.h"
 #include "tarvel/search/pair_sink.h"
 
-class table_sink final : public pair_sink {
+namespace tarvel::driver {
+
+class table_sink final : public search::pair_sink {
 public:
     // `detail_file` empty: no detail table.
     table_sink(const std::string& result_file, const std::string& detail_file);
 
     void open(long long planned) override;
-    std::optional<std::string> add(const pair_record& pair) override;
+    std::optional<std::string> add(const search::pair_record& pair) override;
     std::size_t pending() const override { return writer_.pending(); }
     std::optional<failure> commit() override;
 
@@ -27,10 +29,12 @@ private:
     struct scene_text {
         std::string track, time, block;
     };
-    const scene_text& text_of(const scene_values& scene);
+    const scene_text& text_of(const search::scene_values& scene);
 
     result_writer writer_;
     std::optional<result_writer> detail_;
     std::vector<std::optional<scene_text>> scenes_;  // by slot
     std::string row_, detail_text_;
 };
+
+}  // namespace tarvel::driver

@@ -14,6 +14,10 @@
 #include "tarvel/run/paths.h"
 #include "tarvel/run/text.h"
 
+namespace tarvel::driver {
+
+using namespace tarvel::search;
+
 namespace {
 
 constexpr mode_t k_log_mode = 0666;  // narrowed by the umask
@@ -52,7 +56,7 @@ bool write_log(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::vector<std::string> work_store::list_inventory(const std::string& dir, run_context& ctx) {
-    return ::list_inventory(dir, ctx);
+    return search::list_inventory(dir, ctx);
 }
 
 std::unordered_set<std::string> work_store::left_over_scenes() {
@@ -73,14 +77,14 @@ bool work_store::open_directory() {
 
 void work_store::keep(const target_files& files, run_context& ctx) {
     // A work directory that cannot be opened is said as the file that cannot be made in it.
-    if (!open_directory()) fail(msg::scene_file_create_failed, errno, files.summary_path.c_str());
+    if (!open_directory()) fail_run(msg::scene_file_create_failed, errno, files.summary_path.c_str());
     const int dir = dir_.get();
     // Both files are made before either is written: a run stopped between them
     // finds both to remove.
     const auto create = [dir](const std::string& path) {
         tarvel::unique_fd fd(::openat(dir, std::string(name_in_work_dir(path)).c_str(),
                                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, k_log_mode));
-        if (!fd) fail(msg::scene_file_create_failed, errno, path.c_str());
+        if (!fd) fail_run(msg::scene_file_create_failed, errno, path.c_str());
         return fd;
     };
     tarvel::unique_fd summary = create(files.summary_path);
@@ -90,7 +94,7 @@ void work_store::keep(const target_files& files, run_context& ctx) {
         errno = 0;
         const bool written = write_whole(fd.get(), text);
         const bool closed = fd.close();
-        if (!written || !closed) fail(msg::scene_file_write_failed, errno, path.c_str());
+        if (!written || !closed) fail_run(msg::scene_file_write_failed, errno, path.c_str());
     };
     write(summary, files.summary_path, scene_summary_text(files.date, files.time, files.row));
     write(state, files.state_path, scene_state_text(files.row));
@@ -145,3 +149,5 @@ bool work_store::settle_log(std::string_view master_id, std::string_view slave_i
     }
     return true;
 }
+
+}  // namespace tarvel::driver

@@ -11,18 +11,20 @@
 #include "tarvel/search/scene_store.h"
 #include "tarvel/text/file_descriptor.h"
 
-class work_store final : public scene_store {
+namespace tarvel::driver {
+
+class work_store final : public search::scene_store {
 public:
     std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
     std::unordered_set<std::string> left_over_scenes() override;
     bool needs_states() const override { return false; }
-    void keep(const target_files& files, run_context& ctx) override;
+    void keep(const search::target_files& files, run_context& ctx) override;
     std::optional<scene_summary> read_summary(const std::string& path) override;
-    void remove_scenes(const target_table& table) override;
-    void finish(const target_table& table) override;
+    void remove_scenes(const search::target_table& table) override;
+    void finish(const search::target_table& table) override;
     void start_pairs() override;
     void keep_log(const std::string& path, const std::string& text) override;
-    bool settle_log(std::string_view master_id, std::string_view slave_id, const engine_reply& reply,
+    bool settle_log(std::string_view master_id, std::string_view slave_id, const search::engine_reply& reply,
                     const std::function<std::string()>& output, run_context& ctx) override;
 
 private:
@@ -34,3 +36,5 @@ private:
     // Names in the work directory that end with ".log" before the pair runs start.
     std::unordered_set<std::string> taken_logs_;
 };
+
+}  // namespace tarvel::driver

@@ -9,6 +9,8 @@
 #include "tarvel/run/paths.h"
 #include "tarvel/run/text.h"
 
+namespace tarvel::driver {
+
 namespace {
 
 // The most arguments the driver takes: the run parameter file and the result file.
@@ -256,7 +258,7 @@ command_line parse_command_line(const std::vector<std::string>& args) {
     if (args.size() > k_max_args) throw driver_error(usage_text(), 1);
     // A path cut to the buffer size would read or overwrite the wrong file.
     for (const std::string& arg : args) {
-        if (arg.size() > k_text_max) fail(msg::too_long_argument, k_text_max, arg.c_str());
+        if (arg.size() > k_text_max) fail_run(msg::too_long_argument, k_text_max, arg.c_str());
     }
     command_line cl;
     if (!args.empty()) cl.param_file = args[0];
@@ -281,10 +283,12 @@ settings_and_result read_run_settings(const command_line& cl, message_sink& out)
     }
     const std::string& path = *cl.param_file;
     const file_ptr in(std::fopen(path.c_str(), "r"));
-    if (!in) fail(msg::cannot_open_quoted, path.c_str());
+    if (!in) fail_run(msg::cannot_open_quoted, path.c_str());
     const param_counts counts = read_params(in.get(), path, r.settings, out);
-    if (counts.errors != 0) fail(msg::param_errors, counts.errors, path.c_str());
+    if (counts.errors != 0) fail_run(msg::param_errors, counts.errors, path.c_str());
     if (counts.warnings != 0) say(out, msg::param_warnings, counts.warnings, path.c_str());
     r.result_file = complete_settings(r.settings, cl.result_arg ? &*cl.result_arg : nullptr, out);
     return r;
 }
+
+}  // namespace tarvel::driver

@@ -10,6 +10,8 @@
 #include "tarvel/run/settings.h"
 #include "tarvel/run/report.h"
 
+namespace tarvel::driver {
+
 // Errors and warnings found in one run parameter file.
 struct param_counts {
     int errors = 0;
@@ -62,3 +64,5 @@ struct settings_and_result {
     std::string result_file;
 };
 settings_and_result read_run_settings(const command_line& cl, message_sink& out);
+
+}  // namespace tarvel::driver

@@ -11,6 +11,7 @@
 #include "python/bindings.h"
 #include "tarvel/run/report.h"
 #include "tarvel/tracks/table_index.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 

@@ -15,6 +15,7 @@
 #include "tarvel/archive/record_import.h"
 #include "tarvel/search/scene_files.h"
 #include "tarvel/text/format.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 
@@ -48,7 +49,7 @@ py::dict rows_answer(const std::vector<tarvel::import_row>& rows, const std::str
         tbl.append(std::to_string(r.beam_table_number));
         direction.append(r.direction);
         mode.append(r.mode);
-        orbit.append(std::string(1, orbit_status_code(r.orbit_status)));
+        orbit.append(std::string(1, search::orbit_status_code(r.orbit_status)));
         nadir.append(tarvel::format_text("%.*f", tarvel::k_off_nadir_decimals, r.off_nadir_deg));
         frame.append(r.frame);
         steering.append(r.steering);
@@ -82,7 +83,7 @@ py::dict rows_answer(const std::vector<tarvel::import_row>& rows, const std::str
 
 py::dict import_umm_g(const std::vector<std::string>& paths, const std::string& table_path) {
     std::string messages;
-    const tarvel::archive::message_sink sink = [&messages](std::string_view line) { messages += line; };
+    const tarvel::archive::line_sink sink = [&messages](std::string_view line) { messages += line; };
     std::vector<tarvel::import_row> rows;
     std::string table_text;
     try {
@@ -109,7 +110,7 @@ std::string archive_search_url(const std::string& base, const std::string& missi
     try {
         tarvel::archive::search_conditions c;
         const auto m = tarvel::archive::mission_named(mission_name);
-        if (!m) tarvel::archive::fail(1, tarvel::archive::msg::unknown_mission, mission_name.c_str());
+        if (!m) tarvel::archive::fail_import(1, tarvel::archive::msg::unknown_mission, mission_name.c_str());
         c.from = *m;
         c.collections = collections;
         c.path = path;
@@ -120,7 +121,7 @@ std::string archive_search_url(const std::string& base, const std::string& missi
         c.start = start;
         c.end = end;
         if (!point.empty()) {
-            if (point.size() != 2) tarvel::archive::fail(1, tarvel::archive::msg::bad_condition, "point", "", "(lon, lat)");
+            if (point.size() != 2) tarvel::archive::fail_import(1, tarvel::archive::msg::bad_condition, "point", "", "(lon, lat)");
             c.point_lon = point[0];
             c.point_lat = point[1];
         }
@@ -137,7 +138,7 @@ std::string archive_search_url(const std::string& base, const std::string& missi
 py::dict search_umm_g(const std::string& url, long timeout_s, const std::string& table_path,
                       const std::vector<std::string>& page_names) {
     std::string messages;
-    const tarvel::archive::message_sink sink = [&messages](std::string_view line) { messages += line; };
+    const tarvel::archive::line_sink sink = [&messages](std::string_view line) { messages += line; };
     std::vector<tarvel::import_row> rows;
     std::string table_text;
     std::vector<std::string> pages;

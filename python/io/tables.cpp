@@ -18,6 +18,7 @@
 #include "tarvel/text/atomic_file.h"
 #include "tarvel/text/field_number.h"
 #include "tarvel/text/format.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 
@@ -72,7 +73,7 @@ std::string catalogue_text(const py::dict& c) {
         if (!std::isfinite(lat[i]) || !std::isfinite(lon[i])) refuse("lat or lon is not a finite number");
         r.lat_deg = lat[i];
         r.lon_deg = lon[i];
-        r.orbit_status = orbit_status_text(orbit[i].empty() ? 'P' : orbit[i][0]);
+        r.orbit_status = search::orbit_status_text(orbit[i].empty() ? 'P' : orbit[i][0]);
         r.steering = steering[i];
         if (state[i].size() != 6) refuse("state is not six numbers");
         for (std::size_t k = 0; k < 3; ++k) {

@@ -12,6 +12,7 @@
 #include "python/bindings.h"
 #include "tarvel/map/scene_map.h"
 #include "tarvel/run/report.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 

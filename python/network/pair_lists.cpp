@@ -16,6 +16,7 @@
 #include "tarvel/run/report.h"
 #include "tarvel/text/output_set.h"
 #include "tarvel/tracks/pair_export.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 

@@ -23,6 +23,7 @@
 #include "tarvel/text/csv.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/track_model.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 

@@ -15,6 +15,7 @@
 #include "python/bindings.h"
 #include "tarvel/time/civil_time.h"
 #include "tarvel/tracks/table_index.h"
+using namespace tarvel;
 
 namespace py = pybind11;
 

@@ -45,7 +45,7 @@ py::tuple baselines(const state_array& master, const state_array& slave, const s
     if (m_rows != s_rows && m_rows != 1 && s_rows != 1)
         throw py::value_error("master and slave hold " + std::to_string(m_rows) + " and " + std::to_string(s_rows) +
                               " states: the same number, or one of them 1, expected");
-    tarvel::pair_rows rows;
+    tarvel::search::pair_rows rows;
     rows.master = master.data();
     rows.master_step = m_rows == 1 ? 0 : 6;
     rows.slave = slave.data();
@@ -59,7 +59,7 @@ py::tuple baselines(const state_array& master, const state_array& slave, const s
     double* q = perp.mutable_data();
     {
         py::gil_scoped_release unlocked;
-        tarvel::compute_baselines(rows, g, p, q);
+        tarvel::search::compute_baselines(rows, g, p, q);
     }
     return py::make_tuple(para, perp);
 }
@@ -77,7 +77,7 @@ void add_binding_in_process_engine(py::module_& m) {
     py::tuple names(tarvel::k_geometry_names.size());
     for (std::size_t i = 0; i < tarvel::k_geometry_names.size(); ++i) names[i] = py::str(std::string(tarvel::k_geometry_names[i]));
     m.attr("geometries") = names;
-    py::register_exception<tarvel::engine_failure>(m, "EngineError", PyExc_RuntimeError);
+    py::register_exception<tarvel::search::engine_failure>(m, "EngineError", PyExc_RuntimeError);
     m.def("baselines", &baselines, py::arg("master"), py::arg("slave"), py::arg("geometry"),
           "Bpara and Bperp (m) of the pairs of rows of two float64 (n, 6) arrays.");
 }

@@ -16,6 +16,8 @@
 #include "tarvel/search/pair_columns.h"
 #include "tarvel/search/scene_files.h"
 #include "tarvel/search/search.h"
+using namespace tarvel;
+using namespace tarvel::search;
 
 namespace py = pybind11;
 
@@ -90,7 +92,7 @@ py::dict search(const std::string& directory, const std::string& cls, const std:
     memory_scene_store store;
     tarvel::search::pair_columns pairs;
     const tarvel::search::parts parts{
-        store, [](const std::vector<std::string>& words) { return std::make_unique<tarvel::in_process_engine>(words); },
+        store, [](const std::vector<std::string>& words) { return std::make_unique<tarvel::search::in_process_engine>(words); },
         pairs};
     const std::string messages = with_context([&](run_context& ctx) {
         // As a run with a run parameter file: the term of classes ALL and M.

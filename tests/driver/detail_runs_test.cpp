@@ -25,6 +25,7 @@
 #include "tests/support/process.h"
 #include "tarvel/search/selection.h"
 #include "driver/run/work_store.h"
+#include "tests/support/core_names.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;
@@ -109,7 +110,7 @@ TEST(DetailTable, OneRowPerResultRowInEveryClass) {
         const target_table table = select_targets(request, store, ctx);
         pair_options options;
         options.figures = true;
-        run_pairs(table, "./result_auto.csv", ctx, "./lib/Tarvel_core", options, "./detail_auto.csv");
+        run_program_pairs(table, "./result_auto.csv", ctx, "./lib/Tarvel_core", options, "./detail_auto.csv");
         remove_run_files(table);
     });
     ASSERT_EQ(r.exit_code, 0) << r.out;

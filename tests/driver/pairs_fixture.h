@@ -18,6 +18,7 @@
 #include "tarvel/search/target_table.h"
 #include "tarvel/text/leading_integer.h"
 #include "tarvel/text/line_reader.h"
+#include "tests/support/core_names.h"
 
 namespace pairs_fixture {
 

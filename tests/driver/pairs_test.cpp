@@ -14,6 +14,7 @@
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"
 #include "tarvel/run/text.h"
+#include "tests/support/core_names.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ pairs_fixture::stage_result run(const fs::path& dir, const run_setup& s) {
     }
     return run_in_dir(dir, [&table](message_sink& out) {
         run_context ctx{out};
-        run_pairs(table, "./result.txt", ctx);
+        run_program_pairs(table, "./result.txt", ctx);
         remove_run_files(table);
         out.write("MESSAGE : finished\n");
     });

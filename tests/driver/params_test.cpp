@@ -12,6 +12,7 @@
 #include "driver/settings/params.h"
 #include "tests/support/param_file.h"
 #include "tarvel/run/text.h"
+#include "tests/support/core_names.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "tests/support/files.h"
 #include "tests/driver/pairs_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/core_names.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;

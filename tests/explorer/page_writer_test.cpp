@@ -13,6 +13,7 @@
 #include "tarvel/run/report.h"
 #include "explorer/page_writer.h"
 #include "tests/support/files.h"
+#include "tests/support/core_names.h"
 
 namespace {
 

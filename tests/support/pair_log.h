@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tarvel/io/result_rows.h"
+#include "tests/support/core_names.h"
 
 namespace testsupport {
 

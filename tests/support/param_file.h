@@ -10,6 +10,7 @@
 #include "driver/settings/params.h"
 #include "tarvel/run/messages.h"
 #include "tarvel/run/text.h"
+#include "tests/support/core_names.h"
 
 namespace testsupport {
 

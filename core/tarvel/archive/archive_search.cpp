@@ -84,11 +84,11 @@ std::string decimal(double v) {
 std::string cmr_time(const std::string& t, const char* option, bool is_end) {
     if (t.size() == 10 && parse_iso_date(t)) return t + (is_end ? "T23:59:59Z" : "T00:00:00Z");
     if (t.size() == 20 && t[10] == 'T' && t[19] == 'Z' && parse_iso_time(t)) return t;
-    fail(1, msg::bad_condition, option, t.c_str(), "a UTC time YYYY-MM-DD or YYYY-MM-DDThh:mm:ssZ");
+    fail_import(1, msg::bad_condition, option, t.c_str(), "a UTC time YYYY-MM-DD or YYYY-MM-DDThh:mm:ssZ");
 }
 
 void check_range(double v, double low, double high, const char* option, const char* what) {
-    if (!std::isfinite(v) || v < low || v > high) fail(1, msg::bad_condition, option, decimal(v).c_str(), what);
+    if (!std::isfinite(v) || v < low || v > high) fail_import(1, msg::bad_condition, option, decimal(v).c_str(), what);
 }
 
 void add(std::string& query, std::string_view key, std::string_view value) {
@@ -125,28 +125,28 @@ std::string search_query(const search_conditions& c) {
     add(q, "provider", k_provider);
     const std::vector<std::string> collections = c.collections.empty() ? mission_collections(c.from) : c.collections;
     for (const std::string& name : collections) {
-        if (!plain_value(name)) fail(1, msg::bad_condition, "--collection", name.c_str(), "a collection short name");
+        if (!plain_value(name)) fail_import(1, msg::bad_condition, "--collection", name.c_str(), "a collection short name");
         add(q, "short_name", name);
     }
     if (c.path) {
         if (*c.path < 0 || *c.path > k_max_search_path)
-            fail(1, msg::bad_condition, "--path", std::to_string(*c.path).c_str(), msg::path_number);
+            fail_import(1, msg::bad_condition, "--path", std::to_string(*c.path).c_str(), msg::path_number);
         add_attribute(q, "int", "PATH_NUMBER", std::to_string(*c.path));
     }
     if (c.frame) {
         if (*c.frame < 0 || *c.frame > k_max_search_frame)
-            fail(1, msg::bad_condition, "--frame", std::to_string(*c.frame).c_str(), msg::frame_number);
+            fail_import(1, msg::bad_condition, "--frame", std::to_string(*c.frame).c_str(), msg::frame_number);
         add_attribute(q, "int", "FRAME_NUMBER", std::to_string(*c.frame));
     }
     if (!c.direction.empty()) {
         const std::string d = ascii_upper(c.direction);
         const char* word = d == "A" || d == "ASCENDING" ? "ASCENDING" : d == "D" || d == "DESCENDING" ? "DESCENDING" : nullptr;
-        if (!word) fail(1, msg::bad_condition, "--direction", c.direction.c_str(), "A or D");
+        if (!word) fail_import(1, msg::bad_condition, "--direction", c.direction.c_str(), "A or D");
         add_attribute(q, "string", "ASCENDING_DESCENDING", word);
     }
     if (!c.beam_mode.empty()) {
         const std::string m = ascii_upper(c.beam_mode);
-        if (!plain_value(m)) fail(1, msg::bad_condition, "--beam-mode", c.beam_mode.c_str(), "a beam mode");
+        if (!plain_value(m)) fail_import(1, msg::bad_condition, "--beam-mode", c.beam_mode.c_str(), "a beam mode");
         const bool operational = c.from == mission::alos2 &&
                                  std::find(std::begin(k_alos2_modes), std::end(k_alos2_modes), m) != std::end(k_alos2_modes);
         add_attribute(q, "string", operational ? "OPERATIONAL_MODE" : "BEAM_MODE", m);
@@ -154,7 +154,7 @@ std::string search_query(const search_conditions& c) {
     if (!c.polarisation.empty()) {
         const std::string p = ascii_upper(c.polarisation);
         if (!plain_value(p) || p.front() == '+' || p.back() == '+' || p.find("++") != std::string::npos)
-            fail(1, msg::bad_condition, "--polarisation", c.polarisation.c_str(), "a polarisation (HH, HH+HV, VV+VH)");
+            fail_import(1, msg::bad_condition, "--polarisation", c.polarisation.c_str(), "a polarisation (HH, HH+HV, VV+VH)");
         if (c.from == mission::alos2) {
             // ALOS-2 records list each channel as a value of POLARIZATION: one term each
             // (CMR joins attribute terms with "and").
@@ -173,10 +173,10 @@ std::string search_query(const search_conditions& c) {
         const std::string start = c.start.empty() ? std::string() : cmr_time(c.start, "--start", false);
         const std::string end = c.end.empty() ? std::string() : cmr_time(c.end, "--end", true);
         if (!start.empty() && !end.empty() && end < start)
-            fail(1, msg::bad_condition, "--end", c.end.c_str(), "after --start");
+            fail_import(1, msg::bad_condition, "--end", c.end.c_str(), "after --start");
         add(q, "temporal", start + "," + end);
     }
-    if (c.point_lon && c.box) fail(1, msg::point_and_box);
+    if (c.point_lon && c.box) fail_import(1, msg::point_and_box);
     if (c.point_lon) {
         check_range(*c.point_lon, -180, 180, "--point", "a longitude -180 to 180");
         check_range(c.point_lat.value_or(NAN), -90, 90, "--point", "a latitude -90 to 90");
@@ -184,7 +184,7 @@ std::string search_query(const search_conditions& c) {
     }
     if (c.box) {
         const std::vector<double>& b = *c.box;
-        if (b.size() != 4) fail(1, msg::bad_condition, "--bbox", std::to_string(b.size()).c_str(), "four numbers W,S,E,N");
+        if (b.size() != 4) fail_import(1, msg::bad_condition, "--bbox", std::to_string(b.size()).c_str(), "four numbers W,S,E,N");
         check_range(b[0], -180, 180, "--bbox", "a longitude -180 to 180");
         check_range(b[2], -180, 180, "--bbox", "a longitude -180 to 180");
         check_range(b[1], -90, 90, "--bbox", "a latitude -90 to 90");
@@ -201,7 +201,7 @@ std::string search_url(const std::string& base, const search_conditions& c) {
     const bool http = scheme.rfind("HTTP://", 0) == 0 && base.size() > 7;
     const bool https = scheme.rfind("HTTPS://", 0) == 0 && base.size() > 8;
     if ((!http && !https) || base.find_first_of(" \t\r\n?#") != std::string::npos)
-        fail(1, msg::bad_search_url, base.c_str());
+        fail_import(1, msg::bad_search_url, base.c_str());
     std::string url = base;
     while (!url.empty() && url.back() == '/') url.pop_back();
     return url + "/granules.umm_json?" + search_query(c);
@@ -328,7 +328,7 @@ void init_curl_once() {
 http_answer request(const std::string& url, const std::string& search_after, long timeout_s, std::size_t page_no) {
     init_curl_once();
     std::unique_ptr<CURL, curl_deleter> curl(curl_easy_init());
-    if (!curl) fail(1, msg::search_failed, url.c_str(), "cannot start libcurl");
+    if (!curl) fail_import(1, msg::search_failed, url.c_str(), "cannot start libcurl");
     http_answer a;
     char error[CURL_ERROR_SIZE] = {};
     std::unique_ptr<curl_slist, slist_deleter> headers;
@@ -359,9 +359,9 @@ http_answer request(const std::string& url, const std::string& search_after, lon
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &a);
     const CURLcode rc = curl_easy_perform(c);
     if (!a.announced_too_large.empty())
-        fail(1, msg::search_page_announced_too_large, page_no, a.announced_too_large.c_str(), k_max_search_page_bytes);
-    if (a.too_large) fail(1, msg::search_page_too_large, page_no, k_max_search_page_bytes);
-    if (rc != CURLE_OK) fail(1, msg::search_failed, url.c_str(), error[0] ? error : curl_easy_strerror(rc));
+        fail_import(1, msg::search_page_announced_too_large, page_no, a.announced_too_large.c_str(), k_max_search_page_bytes);
+    if (a.too_large) fail_import(1, msg::search_page_too_large, page_no, k_max_search_page_bytes);
+    if (rc != CURLE_OK) fail_import(1, msg::search_failed, url.c_str(), error[0] ? error : curl_easy_strerror(rc));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
     return a;
 }
@@ -384,8 +384,8 @@ http_answer page_request(const std::string& url, const std::string& search_after
     for (int attempt = 1;; ++attempt) {
         http_answer a = request(url, search_after, s.timeout_s, page_no);
         if (a.status == 200) return a;
-        if (!retried(a.status)) fail(1, msg::search_refused, a.status, url.c_str(), shown(a.body).c_str());
-        if (attempt >= k_search_attempts) fail(1, msg::search_gave_up, a.status, attempt, url.c_str());
+        if (!retried(a.status)) fail_import(1, msg::search_refused, a.status, url.c_str(), shown(a.body).c_str());
+        if (attempt >= k_search_attempts) fail_import(1, msg::search_gave_up, a.status, attempt, url.c_str());
         const double wait_s = a.retry_after_s ? static_cast<double>(std::min(*a.retry_after_s, k_max_retry_after_s)) : backoff_s;
         if (s.messages) s.messages(format_text(msg::search_retry, a.status, std::lround(std::ceil(wait_s))));
         std::this_thread::sleep_for(std::chrono::duration<double>(wait_s));
@@ -402,17 +402,17 @@ search_answer fetch_search_pages(const std::string& url, const search_settings& 
     // An answer that ends, or goes on, other than at the records it claims: one rule,
     // one line naming the records got and the claim, and why.
     const auto short_of_hits = [&answer](const std::string& why) {
-        fail(1, msg::search_incomplete, answer.records, answer.hits, why.c_str());
+        fail_import(1, msg::search_incomplete, answer.records, answer.hits, why.c_str());
     };
     for (;;) {
-        if (answer.pages.size() >= k_max_search_pages) fail(1, msg::search_too_many_pages, k_max_search_pages);
+        if (answer.pages.size() >= k_max_search_pages) fail_import(1, msg::search_too_many_pages, k_max_search_pages);
         const std::size_t page_no = answer.pages.size() + 1;
         http_answer a = page_request(url, search_after, settings, page_no);
         simdjson::dom::element root;
         if (const auto err = parser.parse(a.body).get(root); err != simdjson::SUCCESS)
-            fail(1, msg::search_page_not_json, page_no, simdjson::error_message(err));
+            fail_import(1, msg::search_page_not_json, page_no, simdjson::error_message(err));
         const auto records = granule_records(root);
-        if (!records) fail(1, msg::search_page_not_umm_g, page_no);
+        if (!records) fail_import(1, msg::search_page_not_umm_g, page_no);
         const long count = static_cast<long>(records->size());
         // The records the page claims for the whole answer: its CMR-Hits header, else its
         // "hits" (a negative count claims nothing). Every claim must be the first one.
@@ -447,7 +447,7 @@ search_answer fetch_search_pages(const std::string& url, const search_settings& 
 
 bool search_available() { return false; }
 
-search_answer fetch_search_pages(const std::string&, const search_settings&) { fail(1, msg::search_unavailable); }
+search_answer fetch_search_pages(const std::string&, const search_settings&) { fail_import(1, msg::search_unavailable); }
 
 #endif
 

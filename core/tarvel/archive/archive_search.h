@@ -83,7 +83,7 @@ struct search_settings {
     long timeout_s = k_default_search_timeout_s;  // per request
     double first_backoff_s = 1.0;                 // the wait before the second try, doubled after
     std::function<void(const search_progress&)> progress;
-    message_sink messages;  // a line for each retry
+    line_sink messages;  // a line for each retry
 };
 
 // Every page of a search's answer, whole and as received.

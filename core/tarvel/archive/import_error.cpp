@@ -6,7 +6,7 @@
 
 namespace tarvel::archive {
 
-void fail(int status, const char* fmt, ...) {
+void fail_import(int status, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     std::string text = tarvel::vformat_text(fmt, ap);

@@ -55,11 +55,11 @@ import_row row_of(const scene_values& s, int beam_table_number) {
 // buffer's memory for the next file; returns the file's length.
 std::size_t read_padded(const std::string& path, std::string& buffer) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) fail(1, msg::cannot_read, path.c_str(), std::strerror(EISDIR));
+    if (fs::is_directory(path, ec)) fail_import(1, msg::cannot_read, path.c_str(), std::strerror(EISDIR));
     input_status status = input_status::ok;
     file_ptr file = open_input_file(path, status);
-    if (status == input_status::missing) fail(1, msg::cannot_read, path.c_str(), std::strerror(errno));
-    if (!file) fail(1, msg::cannot_read, path.c_str(), input_status_text(status));
+    if (status == input_status::missing) fail_import(1, msg::cannot_read, path.c_str(), std::strerror(errno));
+    if (!file) fail_import(1, msg::cannot_read, path.c_str(), input_status_text(status));
     std::FILE* f = file.release();
     std::size_t length = 0;
     int err = 0;
@@ -74,7 +74,7 @@ std::size_t read_padded(const std::string& path, std::string& buffer) {
         std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(), '\0');
     }
     std::fclose(f);
-    if (err) fail(1, msg::cannot_read, path.c_str(), std::strerror(err));
+    if (err) fail_import(1, msg::cannot_read, path.c_str(), std::strerror(err));
     return length;
 }
 
@@ -92,11 +92,11 @@ mode_table_file read_mode_table_file(const std::string& path) {
     const input_status status = read_input_file(path, k_mode_table_max_bytes, f.text);
     f.exists = status == input_status::ok;
     if (f.exists) return f;
-    if (status != input_status::missing) fail(1, msg::table_unreadable, path.c_str(), input_status_text(status));
+    if (status != input_status::missing) fail_import(1, msg::table_unreadable, path.c_str(), input_status_text(status));
     const int err = errno;
     const fs::path dir = fs::path(path).parent_path();
     if (fs::exists(path) || !fs::is_directory(dir.empty() ? fs::path(".") : dir))
-        fail(1, msg::table_unreadable, path.c_str(), std::strerror(err ? err : ENOENT));
+        fail_import(1, msg::table_unreadable, path.c_str(), std::strerror(err ? err : ENOENT));
     return f;
 }
 
@@ -105,7 +105,7 @@ std::string table_row_message(const std::string& table_name, const mode_row& row
                        row.polarisation.c_str(), row.off_nadir_deg);
 }
 
-record_import::record_import(mode_table table, std::string table_name, message_sink sink)
+record_import::record_import(mode_table table, std::string table_name, line_sink sink)
     : table_(std::move(table)), table_name_(std::move(table_name)), sink_(std::move(sink)) {}
 
 void record_import::say(const char* fmt, ...) {
@@ -120,7 +120,7 @@ document_rows record_import::add_file(const std::string& path) {
     const std::size_t length = read_padded(path, buffer_);
     simdjson::dom::element root;
     if (const auto err = parser_.parse(buffer_.data(), length, false).get(root); err != simdjson::SUCCESS)
-        fail(1, msg::not_json, path.c_str(), simdjson::error_message(err));
+        fail_import(1, msg::not_json, path.c_str(), simdjson::error_message(err));
     return add_document(root, path);
 }
 
@@ -128,13 +128,13 @@ document_rows record_import::add_text(std::string_view json, const std::string& 
     const simdjson::padded_string padded(json);
     simdjson::dom::element root;
     if (const auto err = parser_.parse(padded).get(root); err != simdjson::SUCCESS)
-        fail(1, msg::not_json, name.c_str(), simdjson::error_message(err));
+        fail_import(1, msg::not_json, name.c_str(), simdjson::error_message(err));
     return add_document(root, name);
 }
 
 document_rows record_import::add_document(simdjson::dom::element root, const std::string& name) {
     const auto records = granule_records(root);
-    if (!records) fail(1, msg::not_umm_g, name.c_str());
+    if (!records) fail_import(1, msg::not_umm_g, name.c_str());
     document_rows r;
     std::size_t item_no = 0;
     for (simdjson::dom::element record : *records) {
@@ -180,11 +180,11 @@ document_rows record_import::add_document(simdjson::dom::element root, const std
 
 void record_import::finish() {
     say(msg::counts, read_, written_, skipped_);
-    if (written_ == 0) fail(1, msg::nothing_written);
+    if (written_ == 0) fail_import(1, msg::nothing_written);
 }
 
 import_result import_record_files(const std::vector<std::string>& paths, mode_table table,
-                                  const std::string& table_name, const message_sink& sink) {
+                                  const std::string& table_name, const line_sink& sink) {
     record_import run(std::move(table), table_name, sink);
     std::vector<document_rows> documents;
     for (const std::string& path : paths) documents.push_back(run.add_file(path));

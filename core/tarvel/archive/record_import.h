@@ -20,7 +20,7 @@
 namespace tarvel::archive {
 
 // Takes each message line, whole and with its line end.
-using message_sink = std::function<void(std::string_view line)>;
+using line_sink = std::function<void(std::string_view line)>;
 
 // What one document of records gave.
 struct document_rows {
@@ -49,7 +49,7 @@ std::string table_row_message(const std::string& table_name, const mode_row& row
 class record_import {
 public:
     // `table_name` names the table in messages.
-    record_import(mode_table table, std::string table_name, message_sink sink);
+    record_import(mode_table table, std::string table_name, line_sink sink);
 
     // The records of the file at `path` (named so in messages). Throws import_error when
     // it cannot be read, is not JSON or holds no UMM-G records.
@@ -69,7 +69,7 @@ private:
 
     mode_table table_;
     std::string table_name_;
-    message_sink sink_;
+    line_sink sink_;
     simdjson::dom::parser parser_;
     std::string buffer_;  // one file at a time, with the parser's padding; reused
     long read_ = 0;
@@ -85,6 +85,6 @@ struct import_result {
     mode_table table;                      // grown
 };
 import_result import_record_files(const std::vector<std::string>& paths, mode_table table,
-                                  const std::string& table_name, const message_sink& sink);
+                                  const std::string& table_name, const line_sink& sink);
 
 }  // namespace tarvel::archive

@@ -3,24 +3,22 @@
 // entry points (the single-pair run and the batch loop) print it and end.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "tarvel/text/status_error.h"
 
 namespace tarvel::engine {
 
-class engine_error : public std::runtime_error {
+class engine_error : public status_error {
 public:
-    explicit engine_error(std::string text, int status = 1)
-        : std::runtime_error(text), text_(std::move(text)), status_(status) {}
+    explicit engine_error(std::string text, int status = 1) : status_error(text, status), text_(std::move(text)) {}
 
     // The complete text, line ends included, exactly as it is printed (on standard
     // output, where the driver's pair log keeps it).
     const std::string& text() const { return text_; }
-    int status() const { return status_; }
 
 private:
     std::string text_;
-    int status_;
 };
 
 // Throws an engine_error with exit status 1 whose text is the formatted message.

@@ -10,6 +10,8 @@
 #include "tarvel/io/result_table.h"
 #include "tarvel/time/civil_time.h"
 
+namespace tarvel {
+
 namespace {
 
 // Widths of the tokens of summary line 1: year, month, day, hours, minutes,
@@ -208,3 +210,4 @@ scene_summary read_scene_summary(std::FILE* in) {
     return parse_scene_summary(read_head_lines(in, k_summary_lines));
 }
 
+}  // namespace tarvel

@@ -14,6 +14,8 @@
 #include "tarvel/engine/tarvel1.h"
 #include "tarvel/io/mode_table.h"
 
+namespace tarvel {
+
 // Longest baseline text taken from a pair log line.
 inline constexpr std::size_t k_baseline_text_max = 11;
 // A line of a pair log file or a scene summary file is read as at most this
@@ -157,3 +159,5 @@ std::string result_data_row(int count, const pair_log_values& log, const std::st
                             const scene_summary& master, const tarvel::ondrel_entry& master_mode,
                             const std::string& slave_id, const scene_summary& slave,
                             const tarvel::ondrel_entry& slave_mode);
+
+}  // namespace tarvel

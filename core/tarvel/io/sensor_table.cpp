@@ -10,7 +10,7 @@ namespace {
 
 bool positive_number(std::string_view t, double& v) { return read_field_decimal(t, v) && v > 0; }
 
-[[noreturn]] void fail(const std::string& name, std::size_t line, const std::string& why) {
+[[noreturn]] void fail_sensor_line(const std::string& name, std::size_t line, const std::string& why) {
     throw sensor_table_error("'" + name + "' line " + std::to_string(line) + ": " + why);
 }
 
@@ -26,26 +26,26 @@ sensor_table sensor_table::parse(std::string_view text, const std::string& name)
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
         ++line_no;
         if (line.size() > k_sensor_line_max)
-            fail(name, line_no, "the line is longer than " + std::to_string(k_sensor_line_max) + " characters");
+            fail_sensor_line(name, line_no, "the line is longer than " + std::to_string(k_sensor_line_max) + " characters");
         if (trim(line).empty() || line.front() == '#') continue;
 
         // Five fields; the source, the last, keeps any comma of its own.
         split_fields(line, fields, 5);
-        if (fields.size() != 5) fail(name, line_no, "five fields expected: mode,band,wavelength,range bandwidth,source");
+        if (fields.size() != 5) fail_sensor_line(name, line_no, "five fields expected: mode,band,wavelength,range bandwidth,source");
         for (std::string_view& f : fields) f = trim(f);
         sensor_entry e;
         e.mode = std::string(fields[0]);
         e.band = std::string(fields[1]);
         e.source = std::string(fields[4]);
-        if (e.mode.empty()) fail(name, line_no, "the mode is empty");
-        if (e.band.empty()) fail(name, line_no, "the band of mode " + e.mode + " is empty");
+        if (e.mode.empty()) fail_sensor_line(name, line_no, "the mode is empty");
+        if (e.band.empty()) fail_sensor_line(name, line_no, "the band of mode " + e.mode + " is empty");
         if (!positive_number(fields[2], e.wavelength_m))
-            fail(name, line_no, "the wavelength of mode " + e.mode + " is not a positive number: '" +
+            fail_sensor_line(name, line_no, "the wavelength of mode " + e.mode + " is not a positive number: '" +
                                     std::string(fields[2]) + "'");
         if (!positive_number(fields[3], e.range_bandwidth_hz))
-            fail(name, line_no, "the range bandwidth of mode " + e.mode + " is not a positive number: '" +
+            fail_sensor_line(name, line_no, "the range bandwidth of mode " + e.mode + " is not a positive number: '" +
                                     std::string(fields[3]) + "'");
-        if (table.find(e.mode) != nullptr) fail(name, line_no, "mode " + e.mode + " is listed twice");
+        if (table.find(e.mode) != nullptr) fail_sensor_line(name, line_no, "mode " + e.mode + " is listed twice");
         table.entries_.push_back(std::move(e));
     }
     return table;

@@ -15,14 +15,14 @@ footprint_source::footprint_source(std::string_view text, std::string name) : na
         for (footprint_entry& e : read_footprint_table(text, name_))
             entries_.try_emplace(std::move(e.scene_id), entry{e.line, std::move(e.footprint), false, std::nullopt});
     } catch (const footprint_table_error& e) {
-        fail("%s", e.what());
+        fail_run("%s", e.what());
     }
 }
 
 footprint_source footprint_source::read(const std::string& path) {
     std::string text;
     const input_status status = read_input_file(path, k_footprint_table_max_bytes, text);
-    if (status != input_status::ok) fail(msg::cannot_read_table, path.c_str(), input_status_text(status));
+    if (status != input_status::ok) fail_run(msg::cannot_read_table, path.c_str(), input_status_text(status));
     return footprint_source(text, path);
 }
 
@@ -106,7 +106,7 @@ map_counts write_scene_map(const tracks::table_index& index, footprint_source& f
                            message_sink& out, output_set& outputs) {
     tracks::check_output(outputs, path);
     atomic_file* file = outputs.open(path);
-    if (file == nullptr) fail(tracks::msg::cannot_write, path.c_str());
+    if (file == nullptr) fail_run(tracks::msg::cannot_write, path.c_str());
     map_counts counts;
     geojson_writer writer;
     file->write(writer.begin());

@@ -30,9 +30,9 @@ public:
         tracks::check_output(outputs, csv_path_);
         tracks::check_output(outputs, json_path_);
         csv_ = outputs.open(csv_path_);
-        if (csv_ == nullptr) fail(tracks::msg::cannot_write, csv_path_.c_str());
+        if (csv_ == nullptr) fail_run(tracks::msg::cannot_write, csv_path_.c_str());
         json_ = outputs.open(json_path_);
-        if (json_ == nullptr) fail(tracks::msg::cannot_write, json_path_.c_str());
+        if (json_ == nullptr) fail_run(tracks::msg::cannot_write, json_path_.c_str());
         std::string header;
         for (std::size_t i = 0; i < names_.size(); ++i) (header += i ? "," : "") += csv_field(names_[i]);
         csv_->write(header + "\n");
@@ -108,7 +108,7 @@ void write_network(const tracks::table_index& index, const network_request& requ
                 try {
                     remodel(r, *request.model);
                 } catch (const figures_error& e) {
-                    fail(msg::cannot_remodel, r.no, index.detail_path->c_str(), e.what());
+                    fail_run(msg::cannot_remodel, r.no, index.detail_path->c_str(), e.what());
                 }
             }
         const tracks::track_model t = tracks::model_of(index, entry, rows);
@@ -155,7 +155,7 @@ void write_network(const tracks::table_index& index, const network_request& requ
     }
     // (check_request refuses a star's reference that no track holds, before anything.)
     if (request.cond.design.star && !star_found)
-        fail(msg::unknown_reference, index.path.c_str(), request.cond.design.star->c_str());
+        fail_run(msg::unknown_reference, index.path.c_str(), request.cond.design.star->c_str());
     if (before_commit) before_commit();
     tables.commit(out, outputs);
 }

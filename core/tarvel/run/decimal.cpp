@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace tarvel {
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -67,3 +69,5 @@ double printed_value(double v, int decimals, std::size_t max_chars) {
     std::from_chars(text, text + length, shown);
     return shown;
 }
+
+}  // namespace tarvel

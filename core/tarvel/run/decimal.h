@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tarvel {
+
 // Length of the plain decimal number at the start of `text`: optional blanks,
 // an optional sign, digits with an optional point and fraction (at least one
 // digit in all), then an optional exponent ("e" or "E", an optional sign and at
@@ -26,3 +28,5 @@ std::optional<double> leading_decimal(std::string_view text, double scale);
 // first `max_chars` characters (all of it by default): `v` at the precision its printed
 // text carries, made without printing. A value that is not finite is returned as it is.
 double printed_value(double v, int decimals, std::size_t max_chars = std::string_view::npos);
+
+}  // namespace tarvel

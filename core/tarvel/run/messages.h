@@ -4,6 +4,8 @@
 // is used.
 #pragma once
 
+namespace tarvel {
+
 namespace msg {
 
 // ---- Settings ----
@@ -122,3 +124,5 @@ inline constexpr char detail_row_failed[] = "ERROR : figures of pair %s - %s can
 inline constexpr char result_not_a_number[] = "ERROR : baseline '%s' in file '%s' is not a number\n";
 
 }  // namespace msg
+
+}  // namespace tarvel

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tarvel {
+
 inline constexpr char work_dir[] = "./work";
 inline constexpr char DELIMETER_CHAR[] = "/";
 inline constexpr char INVENTRY_DEFAULT_DIR[] = "./inventry";
@@ -45,3 +47,5 @@ inline std::string pair_log_name(std::string_view master_id, std::string_view sl
 inline std::string pair_log_path(std::string_view master_id, std::string_view slave_id) {
     return std::string(work_dir) + DELIMETER_CHAR + pair_log_name(master_id, slave_id);
 }
+
+}  // namespace tarvel

@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+namespace tarvel {
+
 void say(message_sink& out, const char* fmt, ...) {
     std::string text;
     std::va_list args;
@@ -13,7 +15,7 @@ void say(message_sink& out, const char* fmt, ...) {
     out.write(text);
 }
 
-void fail(const char* fmt, ...) {
+void fail_run(const char* fmt, ...) {
     std::string text;
     std::va_list args;
     va_start(args, fmt);
@@ -44,3 +46,5 @@ int run_reporting_faults(message_sink& out, const std::function<void()>& stages)
     }
     return 0;
 }
+
+}  // namespace tarvel

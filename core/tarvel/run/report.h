@@ -14,10 +14,9 @@
 #include <string_view>
 
 #include "tarvel/text/format.h"
+#include "tarvel/text/status_error.h"
 
-// printf into a string: appended to `out`, or returned (the core's formatter).
-using tarvel::append_format;
-using tarvel::format_text;
+namespace tarvel {
 
 class message_sink {
 public:
@@ -55,13 +54,9 @@ __attribute__((format(printf, 2, 3))) void say(message_sink& out, const char* fm
 
 // A run that cannot go on: the message that says why (whole lines, as printed)
 // and the exit status of the program.
-class driver_error : public std::runtime_error {
+class driver_error : public status_error {
 public:
-    driver_error(const std::string& message, int status) : std::runtime_error(message), status_(status) {}
-    int status() const { return status_; }
-
-private:
-    int status_;
+    using status_error::status_error;
 };
 
 // Runs a program's stages and turns every fault into one line on `out` and an exit
@@ -70,4 +65,6 @@ private:
 int run_reporting_faults(message_sink& out, const std::function<void()>& stages);
 
 // Throws a driver_error with status 1 and the formatted message.
-[[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* fmt, ...);
+[[noreturn]] __attribute__((format(printf, 1, 2))) void fail_run(const char* fmt, ...);
+
+}  // namespace tarvel

@@ -5,6 +5,8 @@
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
 
+namespace tarvel {
+
 void run_files::remove_all() {
     if (list_) std::remove(INVENTRY_LIST);
     list_ = false;
@@ -19,6 +21,8 @@ void work_dir_lock::acquire(const std::string& dir) {
     if (lock_.try_acquire(dir) != state::busy) return;
     const int holder = lock_.holder();
     lock_.release();
-    if (holder > 0) fail(msg::work_dir_busy, dir.c_str(), holder);
-    fail(msg::work_dir_busy_unknown, dir.c_str());
+    if (holder > 0) fail_run(msg::work_dir_busy, dir.c_str(), holder);
+    fail_run(msg::work_dir_busy_unknown, dir.c_str());
 }
+
+}  // namespace tarvel

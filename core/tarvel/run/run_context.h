@@ -10,6 +10,8 @@
 #include "tarvel/run/report.h"
 #include "tarvel/text/directory_lock.h"
 
+namespace tarvel {
+
 // A run stopped by a signal (SIGINT, SIGTERM, SIGHUP) before its end.
 class run_interrupted : public std::exception {
 public:
@@ -79,3 +81,5 @@ public:
 private:
     const volatile std::sig_atomic_t* stop_;
 };
+
+}  // namespace tarvel

@@ -3,7 +3,7 @@
 #include "tarvel/run/messages.h"
 #include "tarvel/text/format.h"
 
-using tarvel::append_format;
+namespace tarvel {
 
 const char* direction_text(int a_d) {
     switch (a_d) {
@@ -23,3 +23,5 @@ std::string settings_report(const row_conditions& c) {
     append_format(text, msg::report_ad, direction_text(c.a_d));
     return text;
 }
+
+}  // namespace tarvel

@@ -6,6 +6,8 @@
 
 #include "tarvel/engine/look_geometry.h"
 
+namespace tarvel {
+
 // Comparison class.
 enum : int { CLASS_UNSET = -1, CLASS_ALL = 0, CLASS_M = 1, CLASS_AUTO = 2 };
 // Orbit direction selection.
@@ -55,3 +57,5 @@ const char* direction_text(int a_d);
 // The five settings report lines (RSP, Center_Fram, Opr_Mode, TBL_No, A/D), each
 // ending in "\n", as printed at the start of classes ALL and M.
 std::string settings_report(const row_conditions& c);
+
+}  // namespace tarvel

@@ -7,6 +7,8 @@
 #include "tarvel/run/text.h"
 #include "tarvel/time/seasons.h"
 
+namespace tarvel {
+
 namespace {
 
 // Open bounds of a term: the last day of year 9999.
@@ -147,3 +149,5 @@ bool term_matches(const term_conditions& t, long date) {
     }
     return false;
 }
+
+}  // namespace tarvel

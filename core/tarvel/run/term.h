@@ -7,6 +7,8 @@
 #include "tarvel/run/settings.h"
 #include "tarvel/run/report.h"
 
+namespace tarvel {
+
 enum class term_mode { none, contiguous, seasonal, wrapping_seasonal };
 
 struct term_conditions {
@@ -34,3 +36,5 @@ term_conditions set_up_term(const run_settings& s, message_sink& out);
 
 // Whether `date` (YYYYMMDD) lies within term `t`; all bounds inclusive.
 bool term_matches(const term_conditions& t, long date);
+
+}  // namespace tarvel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace tarvel {
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -47,3 +49,5 @@ std::string shell_word(std::string_view word) {
     const bool safe = !word.empty() && std::all_of(word.begin(), word.end(), is_shell_safe);
     return safe ? std::string(word) : shell_quote(word);
 }
+
+}  // namespace tarvel

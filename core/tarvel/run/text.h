@@ -9,19 +9,7 @@
 #include "tarvel/text/leading_integer.h"
 #include "tarvel/text/line_reader.h"
 
-// The C stream owner and line readers of tarvel/text, under the names the search uses.
-using tarvel::file_closer;
-using tarvel::file_ptr;
-using tarvel::long_line;
-using tarvel::next_line;
-using tarvel::read_line;
-
-// White space as the C library sees it (blank, tab, line feed, carriage
-// return, vertical tab, form feed).
-using tarvel::is_space;
-
-// Whether two texts are equal ignoring ASCII letter case.
-using tarvel::equals_ignore_case;
+namespace tarvel {
 
 // Skips white space from `pos` and returns the run of non-blank characters that
 // follows, at most `width` of them; `pos` moves past what was taken. Empty when
@@ -31,11 +19,6 @@ std::string next_token(std::string_view text, std::size_t& pos,
 // The first token of `text`, at most `width` characters.
 std::string first_token(std::string_view text, std::size_t width = std::string_view::npos);
 
-// The number at the start of `text` (the core's reader).
-using tarvel::leading_int;
-using tarvel::leading_integer;
-using tarvel::leading_long;
-
 // `text` right-aligned in at least `width` characters, padded with blanks.
 std::string right_aligned(std::string_view text, std::size_t width);
 
@@ -44,3 +27,5 @@ std::string shell_quote(std::string_view text);
 // `word` as one shell word: unchanged when it is not empty and holds only
 // characters that no shell treats specially ([A-Za-z0-9_./-]), else quoted.
 std::string shell_word(std::string_view word);
+
+}  // namespace tarvel

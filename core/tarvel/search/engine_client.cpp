@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace tarvel::search {
+
 namespace {
 
 constexpr int k_greeting_wait_ms = 10000;
@@ -329,3 +331,5 @@ bool run_engine(const std::string& engine, const std::string& master_state, cons
     const int status = wait_child(pid);
     return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+}  // namespace tarvel::search

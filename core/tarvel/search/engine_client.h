@@ -25,6 +25,8 @@
 #include "tarvel/geo/orbit.h"
 #include "tarvel/run/run_context.h"
 
+namespace tarvel::search {
+
 // One pair for the engine: the master and the slave by their scene ids, whose scene
 // state files are scene_file_path(id, STATE_SUFFIX) and whose pair log file is
 // pair_log_path(master_id, slave_id). The texts are the caller's, valid until the
@@ -88,3 +90,5 @@ bool run_engine(const std::string& engine, const std::string& master_state, cons
 // Lines of the engine's output for one pair at most: the two baselines and, with
 // --figures, the slant range, the look angle and the incidence angle.
 inline constexpr int k_engine_output_lines = 5;
+
+}  // namespace tarvel::search

@@ -7,7 +7,7 @@
 #include "tarvel/engine/tarvel1.h"
 #include "tarvel/run/paths.h"
 
-namespace tarvel {
+namespace tarvel::search {
 
 namespace {
 
@@ -143,4 +143,4 @@ engine_reply in_process_engine::serve(const engine_request& r) const {
     return reply;
 }
 
-}  // namespace tarvel
+}  // namespace tarvel::search

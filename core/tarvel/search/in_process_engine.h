@@ -21,7 +21,7 @@
 #include "tarvel/geo/orbit.h"
 #include "tarvel/search/engine_client.h"
 
-namespace tarvel {
+namespace tarvel::search {
 
 // An engine failure: what() is the engine's one-line message, without the line end.
 struct engine_failure : std::runtime_error {
@@ -79,4 +79,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace tarvel
+}  // namespace tarvel::search

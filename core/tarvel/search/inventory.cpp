@@ -10,6 +10,8 @@
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
 
+namespace tarvel::search {
+
 namespace {
 
 struct dir_closer {
@@ -94,14 +96,14 @@ std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx
     const list_status listed = list_out ? list_directory(dir, names, skipped) : list_status::cannot_list;
     if (skipped > 0) say(out, msg::name_with_line_break, skipped, dir.c_str());
     if (listed != list_status::ok || !write_inventory_list(std::move(list_out), dir, names)) {
-        fail(msg::execution_failed, listing_command(dir).c_str());
+        fail_run(msg::execution_failed, listing_command(dir).c_str());
     }
     names = {};
 
     const file_ptr list(std::fopen(INVENTRY_LIST, "r"));
-    if (!list) fail(msg::cannot_open_quoted, INVENTRY_LIST);
+    if (!list) fail_run(msg::cannot_open_quoted, INVENTRY_LIST);
     std::vector<std::string> paths;
-    if (load_inventory_list(list.get(), paths) == load_status::too_many) fail(msg::too_many_files, dir.c_str());
+    if (load_inventory_list(list.get(), paths) == load_status::too_many) fail_run(msg::too_many_files, dir.c_str());
     return paths;
 }
 
@@ -110,8 +112,8 @@ std::vector<std::string> list_inventory_in_memory(const std::string& dir, run_co
     int skipped = 0;
     const list_status listed = list_directory(dir, names, skipped);
     if (skipped > 0) say(ctx.out, msg::name_with_line_break, skipped, dir.c_str());
-    if (listed != list_status::ok) fail(msg::execution_failed, listing_command(dir).c_str());
-    if (names.size() > k_max_csv_files) fail(msg::too_many_files, dir.c_str());
+    if (listed != list_status::ok) fail_run(msg::execution_failed, listing_command(dir).c_str());
+    if (names.size() > k_max_csv_files) fail_run(msg::too_many_files, dir.c_str());
     std::vector<std::string> paths;
     paths.reserve(names.size());
     for (const auto& name : names) paths.push_back(dir + DELIMETER_CHAR + name);
@@ -124,8 +126,8 @@ bool inventory_reader::next() {
     switch (rows_.next()) {
     case tarvel::catalogue_reader::step::row: return true;
     case tarvel::catalogue_reader::step::end: return false;
-    case tarvel::catalogue_reader::step::cannot_open: fail(msg::inventory_open_failed, rows_.file().c_str());
-    case tarvel::catalogue_reader::step::no_header: fail(msg::inventory_read_failed, rows_.file().c_str());
+    case tarvel::catalogue_reader::step::cannot_open: fail_run(msg::inventory_open_failed, rows_.file().c_str());
+    case tarvel::catalogue_reader::step::no_header: fail_run(msg::inventory_read_failed, rows_.file().c_str());
     }
     return false;
 }
@@ -136,6 +138,8 @@ std::optional<std::string_view> inventory_reader::field_if_any(const char* name)
 
 std::optional<std::string_view> inventory_reader::field(const char* name) {
     const int index = rows_.column(name);
-    if (index < 0) fail(msg::column_missing, name, rows_.file().c_str());
+    if (index < 0) fail_run(msg::column_missing, name, rows_.file().c_str());
     return rows_.field(index);
 }
+
+}  // namespace tarvel::search

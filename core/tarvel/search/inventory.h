@@ -15,34 +15,10 @@
 #include "tarvel/run/text.h"
 #include "tarvel/io/catalogue.h"
 
-// Names of the inventory columns that the driver uses (matched ignoring case): the
-// catalogue's own, under the driver's names.
-inline constexpr auto& PATHNO = tarvel::catalogue::PATHNO;
-inline constexpr auto& CENFLMNO = tarvel::catalogue::CENFLMNO;
-inline constexpr auto& OPEMD = tarvel::catalogue::OPEMD;
-inline constexpr auto& TBLNO = tarvel::catalogue::TBLNO;
-inline constexpr auto& OBTDIR = tarvel::catalogue::OBTDIR;
-inline constexpr auto& SCN_CDATE = tarvel::catalogue::SCN_CDATE;
-inline constexpr auto& SCN_CTIME = tarvel::catalogue::SCN_CTIME;
-inline constexpr auto& OFFNADIR = tarvel::catalogue::OFFNADIR;
-inline constexpr auto& SCNID = tarvel::catalogue::SCNID;
-inline constexpr auto& SCN_CLON = tarvel::catalogue::SCN_CLON;
-inline constexpr auto& SCN_CLAT = tarvel::catalogue::SCN_CLAT;
-inline constexpr auto& ORBITSTAT = tarvel::catalogue::ORBITSTAT;
-inline constexpr auto& STEERING = tarvel::catalogue::STEERING;
-inline constexpr auto& SCN_CX = tarvel::catalogue::SCN_POSX;
-inline constexpr auto& SCN_CY = tarvel::catalogue::SCN_POSY;
-inline constexpr auto& SCN_CZ = tarvel::catalogue::SCN_POSZ;
-inline constexpr auto& SCN_CVX = tarvel::catalogue::SCN_SPDX;
-inline constexpr auto& SCN_CVY = tarvel::catalogue::SCN_SPDY;
-inline constexpr auto& SCN_CVZ = tarvel::catalogue::SCN_SPDZ;
+namespace tarvel::search {
 
 // At most this many inventory files are listed.
 inline constexpr std::size_t k_max_csv_files = 100000;
-// A row is split into at most this many fields; the last one keeps the rest.
-using tarvel::k_max_fields;
-using tarvel::k_scene_id_max;
-
 // Lists the inventory directory `dir` into the inventory list file and reads the
 // paths back, in list order. Throws driver_error when the directory cannot be
 // listed (missing, empty, unreadable), the list file cannot be read back, or it
@@ -83,14 +59,6 @@ private:
 
 // ---- Pure parts. ----
 
-// The catalogue's row reading, under the driver's names: dropping a UTF-8
-// byte-order mark, cutting a row at its line end, splitting it into at most
-// k_max_fields fields, finding a column by name ignoring ASCII case.
-using tarvel::cut_row_end;
-using tarvel::drop_byte_order_mark;
-using tarvel::find_column;
-using tarvel::split_row;
-
 // The listing command line as shown in messages: "ls '<dir>'/* > <list file>".
 std::string listing_command(const std::string& dir);
 
@@ -106,3 +74,5 @@ enum class load_status { ok, too_many };
 // empty lines skipped. Stops with too_many at the (max + 1)th path.
 load_status load_inventory_list(std::FILE* fp, std::vector<std::string>& paths,
                                 std::size_t max = k_max_csv_files);
+
+}  // namespace tarvel::search

@@ -11,10 +11,7 @@
 #include "tarvel/run/paths.h"
 #include "tarvel/io/mode_table.h"
 
-// The table's reader is tarvel/io/mode_table.h; the search uses it under these names.
-using tarvel::find_ondrel_entry;
-using tarvel::ondrel_entry;
-using tarvel::parse_ondrel_line;
+namespace tarvel::search {
 
 // The table of a run: read once, when the first beam table number is looked
 // up; each number is looked up once.
@@ -31,3 +28,5 @@ private:
     std::optional<std::string> text_;
     std::map<std::string, ondrel_entry, std::less<>> known_;
 };
+
+}  // namespace tarvel::search

@@ -1,5 +1,6 @@
 #include "tarvel/search/pair_plan.h"
 
+namespace tarvel::search {
 
 pair_plan::pair_plan(const target_table& table) : table_(table) {
     const auto& t = table.targets;
@@ -16,3 +17,5 @@ long long pair_plan::count() const {
     for_each([&n](pair_ref) { ++n; });
     return n;
 }
+
+}  // namespace tarvel::search

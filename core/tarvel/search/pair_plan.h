@@ -11,6 +11,8 @@
 
 #include "tarvel/search/target_table.h"
 
+namespace tarvel::search {
+
 // A pair as positions in the target table. In class M the master may be no
 // target at all (its date is outside the term): its position is then k_no_target.
 struct pair_ref {
@@ -59,3 +61,5 @@ private:
     // Class AUTO: the targets of each track, in table order.
     std::unordered_map<std::string_view, std::vector<std::uint32_t>> tracks_;
 };
+
+}  // namespace tarvel::search

@@ -17,6 +17,8 @@
 #include "tarvel/run/decimal.h"
 #include "tarvel/run/text.h"
 
+namespace tarvel::search {
+
 namespace {
 
 constexpr double k_m_per_km = 1000.0;
@@ -47,7 +49,7 @@ public:
             try {
                 sensors_ = tarvel::sensor_table::read(sensor_path_);
             } catch (const tarvel::sensor_table_error& e) {
-                fail(msg::detail_sensor_table, e.what());
+                fail_run(msg::detail_sensor_table, e.what());
             }
         }
         const long long planned = plan_.count();
@@ -323,3 +325,5 @@ long long run_pairs(const target_table& table, scene_store& store, engine_client
     runner.run();
     return runner.rows();
 }
+
+}  // namespace tarvel::search

@@ -14,6 +14,8 @@
 #include "tarvel/search/scene_store.h"
 #include "tarvel/search/target_table.h"
 
+namespace tarvel::search {
+
 // What the run asks of the pairs beyond their baselines.
 struct pair_options {
     tarvel::look_geometry geometry = tarvel::look_geometry::fixed_look;
@@ -47,3 +49,5 @@ public:
 // with run_interrupted, once the pairs done are committed whole.
 long long run_pairs(const target_table& table, scene_store& store, engine_client& engine, pair_sink& sink,
                     run_context& ctx, const pair_options& options, pair_progress* progress = nullptr);
+
+}  // namespace tarvel::search

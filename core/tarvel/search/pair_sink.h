@@ -11,6 +11,8 @@
 #include "tarvel/io/result_rows.h"
 #include "tarvel/io/detail_table.h"
 
+namespace tarvel::search {
+
 // The values of one scene of a pair: its id (in class M the master's as its row
 // writes it), its scene summary values, the mode table entry of its beam table
 // number, its date as a day number from 1970-01-01. The id, the summary and the
@@ -58,3 +60,5 @@ public:
     // are dropped and it is returned.
     virtual std::optional<failure> commit() = 0;
 };
+
+}  // namespace tarvel::search

@@ -3,6 +3,8 @@
 #include "tarvel/engine/tarvel1.h"
 #include "tarvel/run/text.h"
 
+namespace tarvel::search {
+
 namespace {
 
 void add_line(std::string& out, std::string_view text, std::size_t width) {
@@ -117,3 +119,5 @@ std::optional<tarvel::orbit_state> scene_state_of(const scene_row& row) {
     const std::string_view lines[] = {row.pos_x, row.pos_y, row.pos_z, row.spd_x, row.spd_y, row.spd_z};
     return tarvel::engine::scene_state_of_lines(lines);
 }
+
+}  // namespace tarvel::search

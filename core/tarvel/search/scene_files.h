@@ -12,6 +12,8 @@
 #include "tarvel/io/result_rows.h"
 #include "tarvel/time/civil_time.h"
 
+namespace tarvel::search {
+
 // Field widths of the scene summary file (text right-aligned, never cut).
 inline constexpr std::size_t k_width_clock = 2;    // hours, minutes, seconds
 inline constexpr std::size_t k_width_fraction = 3; // fraction of the second
@@ -61,3 +63,5 @@ std::string scene_state_text(const scene_row& row);
 scene_summary scene_summary_of(long date, const tarvel::catalogue_clock& time, const scene_row& row);
 std::string scene_track_key(const scene_row& row);
 std::optional<tarvel::orbit_state> scene_state_of(const scene_row& row);
+
+}  // namespace tarvel::search

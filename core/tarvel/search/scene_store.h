@@ -19,6 +19,8 @@
 #include "tarvel/search/scene_files.h"
 #include "tarvel/search/target_table.h"
 
+namespace tarvel::search {
+
 // The two files of one target: their paths and the values of the inventory row they
 // are written from (scene_files.h); the row's texts are valid during keep() only.
 struct target_files {
@@ -84,3 +86,5 @@ public:
         return true;
     }
 };
+
+}  // namespace tarvel::search

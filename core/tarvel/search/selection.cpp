@@ -17,6 +17,10 @@
 #include "tarvel/text/field_number.h"
 #include "tarvel/text/format.h"
 
+namespace tarvel::search {
+
+using namespace tarvel::catalogue;
+
 namespace {
 
 // Earliest date number written whole in eight digits (1000-01-01).
@@ -181,10 +185,10 @@ private:
                        {TBLNO, &scene_row::tblno},       {OBTDIR, &scene_row::obtdir},
                        {OPEMD, &scene_row::opemd},       {ORBITSTAT, &scene_row::orbitstat},
                        {OFFNADIR, &scene_row::offnadir}, {CENFLMNO, &scene_row::cenflmno},
-                       {STEERING, &scene_row::steering}, {SCN_CX, &scene_row::pos_x},
-                       {SCN_CY, &scene_row::pos_y},      {SCN_CZ, &scene_row::pos_z},
-                       {SCN_CVX, &scene_row::spd_x},     {SCN_CVY, &scene_row::spd_y},
-                       {SCN_CVZ, &scene_row::spd_z}};
+                       {STEERING, &scene_row::steering}, {SCN_POSX, &scene_row::pos_x},
+                       {SCN_POSY, &scene_row::pos_y},      {SCN_POSZ, &scene_row::pos_z},
+                       {SCN_SPDX, &scene_row::spd_x},     {SCN_SPDY, &scene_row::spd_y},
+                       {SCN_SPDZ, &scene_row::spd_z}};
         for (const auto& c : columns) {
             const auto value = field(rows, c.column);
             if (!value) return std::nullopt;
@@ -210,7 +214,7 @@ private:
         }
         if (conditions_ != nullptr && request_.in_term && !request_.in_term(*date)) return;
 
-        if (table_.targets.size() >= k_max_targets) fail(msg::too_many_targets, static_cast<int>(k_max_targets));
+        if (table_.targets.size() >= k_max_targets) fail_run(msg::too_many_targets, static_cast<int>(k_max_targets));
 
         const auto id = field(rows, SCNID);
         if (!id) return;
@@ -315,7 +319,7 @@ target_table select_targets(const selection_request& request, scene_store& store
         case CLASS_M: {
             say(ctx.out, msg::class_m);
             std::optional<master_row> master = find_master(files, request.scene_id, ctx);
-            if (!master) fail(msg::master_not_found, request.scene_id.c_str());
+            if (!master) fail_run(msg::master_not_found, request.scene_id.c_str());
             table.master_id = std::move(master->id);
             conditions = std::move(master->conditions);
             ctx.out.write(settings_report(conditions) + request.options_report);
@@ -339,3 +343,5 @@ target_table select_targets(const selection_request& request, scene_store& store
     if (table.targets.empty() && request.com_class != CLASS_AUTO) say_what_is_held(files, conditions, ctx);
     return table;
 }
+
+}  // namespace tarvel::search

@@ -12,6 +12,8 @@
 #include "tarvel/run/term.h"
 #include "tarvel/run/run_context.h"
 
+namespace tarvel::search {
+
 struct selection_request {
     std::string inventry_dir;
     int com_class = CLASS_ALL;
@@ -38,3 +40,5 @@ struct master_row {
 // is empty when no row passes. Throws driver_error when the run cannot go on; a
 // stop asked for in `ctx` removes the scene files kept so far from the store.
 target_table select_targets(const selection_request& request, scene_store& store, run_context& ctx);
+
+}  // namespace tarvel::search

@@ -1,5 +1,7 @@
 #include "tarvel/search/target_table.h"
 
+namespace tarvel::search {
+
 target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row,
                    bool with_state) {
     target t;
@@ -10,3 +12,5 @@ target make_target(std::string id, long date, const tarvel::catalogue_clock& tim
     if (with_state) t.state = scene_state_of(row);
     return t;
 }
+
+}  // namespace tarvel::search

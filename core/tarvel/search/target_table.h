@@ -13,6 +13,8 @@
 #include "tarvel/run/settings.h"
 #include "tarvel/search/scene_files.h"
 
+namespace tarvel::search {
+
 inline constexpr std::size_t k_max_targets = 100000;
 
 struct target {
@@ -41,3 +43,5 @@ struct target_table {
 // `with_state` (none otherwise).
 target make_target(std::string id, long date, const tarvel::catalogue_clock& time, const scene_row& row,
                    bool with_state = true);
+
+}  // namespace tarvel::search

@@ -158,21 +158,21 @@ std::string export_json(const std::vector<pair_row>& rows) {
 std::filesystem::path make_output_dir(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) fail(msg::cannot_create_dir, dir.c_str());
+    if (ec || !std::filesystem::is_directory(dir, ec)) fail_run(msg::cannot_create_dir, dir.c_str());
     return std::filesystem::path(dir);
 }
 
 void check_output(const output_set& outputs, const std::string& path) {
-    if (const std::string* input = outputs.input_named_by(path)) fail(msg::output_is_input, path.c_str(), input->c_str());
+    if (const std::string* input = outputs.input_named_by(path)) fail_run(msg::output_is_input, path.c_str(), input->c_str());
 }
 
 void write_output(output_set& outputs, const std::string& path, std::string_view text) {
     check_output(outputs, path);
-    if (!outputs.write(path, text)) fail(msg::cannot_write, path.c_str());
+    if (!outputs.write(path, text)) fail_run(msg::cannot_write, path.c_str());
 }
 
 void commit_outputs(output_set& outputs) {
-    if (!outputs.commit()) fail(msg::cannot_write, outputs.failed_path().c_str());
+    if (!outputs.commit()) fail_run(msg::cannot_write, outputs.failed_path().c_str());
 }
 
 void write_pair_exports(const table_index& index, const std::filesystem::path& dir, message_sink& out,
@@ -181,9 +181,9 @@ void write_pair_exports(const table_index& index, const std::filesystem::path& d
     check_output(outputs, csv_path);
     check_output(outputs, json_path);
     atomic_file* csv_file = outputs.open(csv_path);
-    if (csv_file == nullptr) fail(msg::cannot_write, csv_path.c_str());
+    if (csv_file == nullptr) fail_run(msg::cannot_write, csv_path.c_str());
     atomic_file* json_file = outputs.open(json_path);
-    if (json_file == nullptr) fail(msg::cannot_write, json_path.c_str());
+    if (json_file == nullptr) fail_run(msg::cannot_write, json_path.c_str());
     atomic_file &csv = *csv_file, &json = *json_file;
     export_writer writer(index.detail_path.has_value());
     std::string csv_text = writer.csv_header(), json_text;

@@ -19,12 +19,12 @@ file_ptr open_or_throw(const std::string& path, table_kind kind) {
     input_status status = input_status::ok;
     file_ptr f = open_input_file(path, status);
     if (status == input_status::not_regular) {
-        if (kind == table_kind::detail) fail(msg::detail_not_regular, path.c_str());
-        fail(msg::result_not_regular, path.c_str());
+        if (kind == table_kind::detail) fail_run(msg::detail_not_regular, path.c_str());
+        fail_run(msg::result_not_regular, path.c_str());
     }
     if (!f) {
-        if (kind == table_kind::detail) fail(msg::cannot_open_detail, path.c_str());
-        fail(msg::cannot_open, path.c_str());
+        if (kind == table_kind::detail) fail_run(msg::cannot_open_detail, path.c_str());
+        fail_run(msg::cannot_open, path.c_str());
     }
     return f;
 }
@@ -42,21 +42,21 @@ public:
     void next_for(const pair_row& result, detail_row& row) {
         std::string_view line;
         if (!next_line(line))
-            fail(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
+            fail_run(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
         if (!header_seen_) {
             header_seen_ = true;
             if (std::string why = check_detail_header(line); !why.empty())
-                fail(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
+                fail_run(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
             if (!next_line(line))
-                fail(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
+                fail_run(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
         }
         if (line.size() > k_result_line_max)
-            fail(msg::not_a_detail_table, path_.c_str(), line_no_,
+            fail_run(msg::not_a_detail_table, path_.c_str(), line_no_,
                                      format_text(msg::line_too_long, k_result_line_max).c_str());
         if (std::string why = parse_detail_row(line, row); !why.empty())
-            fail(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
+            fail_run(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
         if (std::string why = detail_mismatch(row, result); !why.empty())
-            fail(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
+            fail_run(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
                                      result.line, why.c_str());
     }
     // After the last result row: nothing but blank lines may follow (and a header
@@ -65,7 +65,7 @@ public:
         std::string_view line;
         if (!next_line(line)) return;
         if (!header_seen_ && check_detail_header(line).empty() && !next_line(line)) return;
-        fail(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str());
+        fail_run(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str());
     }
     std::uint64_t line_offset() const { return lines_.line_offset(); }
     std::uint64_t end_offset() const { return lines_.end_offset(); }
@@ -76,7 +76,7 @@ private:
             ++line_no_;
             if (!trim(line).empty()) return true;
         }
-        if (lines_.failed()) fail(msg::cannot_read_detail, path_.c_str());
+        if (lines_.failed()) fail_run(msg::cannot_read_detail, path_.c_str());
         return false;
     }
 
@@ -165,7 +165,7 @@ table_index index_table(const std::string& path, const std::optional<std::string
         if (details) run.detail_bytes = details->end_offset() - run.detail_offset;
         ++run.rows;
     }
-    if (lines.failed()) fail(msg::cannot_open, path.c_str());
+    if (lines.failed()) fail_run(msg::cannot_open, path.c_str());
     close_run();
     if (details) details->finish();
     if (!one_master || index.rows == 0) index.fixed_master.reset();
@@ -186,7 +186,7 @@ std::vector<pair_row> load_track(const table_index& index, const track_entry& tr
     std::vector<detail_row> details;
     for (const row_run& run : track.runs) {
         if (!read_range(file.get(), run.offset, run.bytes, text))
-            fail(msg::cannot_open, index.path.c_str());
+            fail_run(msg::cannot_open, index.path.c_str());
         const std::size_t first = rows.size();
         for_each_line(text, run.first_line, [&rows](std::size_t no, std::string_view line) {
             if (trim(line).empty()) return;
@@ -196,14 +196,14 @@ std::vector<pair_row> load_track(const table_index& index, const track_entry& tr
         });
         if (detail_file) {
             if (!read_range(detail_file.get(), run.detail_offset, run.detail_bytes, text))
-                fail(msg::cannot_read_detail, index.detail_path->c_str());
+                fail_run(msg::cannot_read_detail, index.detail_path->c_str());
             details.clear();
             read_detail_rows(text, details);
             for (std::size_t i = 0; i < details.size() && first + i < rows.size(); ++i)
                 rows[first + i].detail = std::move(details[i]);
         }
     }
-    if (rows.size() != track.rows) fail(msg::table_changed, index.path.c_str());
+    if (rows.size() != track.rows) fail_run(msg::table_changed, index.path.c_str());
     return rows;
 }
 
@@ -227,12 +227,12 @@ void for_each_row(const table_index& index, const std::function<void(const pair_
             header_seen = true;
             continue;
         }
-        if (!parse_result_row(line, line_no, row).empty()) fail(msg::table_changed, index.path.c_str());
+        if (!parse_result_row(line, line_no, row).empty()) fail_run(msg::table_changed, index.path.c_str());
         if (detail_lines) {
             std::string_view d;
             do {
                 if (!detail_lines->next(d))
-                    fail(msg::table_changed, index.detail_path->c_str());
+                    fail_run(msg::table_changed, index.detail_path->c_str());
                 if (!trim(d).empty() && !detail_header_seen) {
                     detail_header_seen = true;
                     d = {};
@@ -245,7 +245,7 @@ void for_each_row(const table_index& index, const std::function<void(const pair_
         ++count;
         visit(row);
     }
-    if (lines.failed() || count != index.rows) fail(msg::table_changed, index.path.c_str());
+    if (lines.failed() || count != index.rows) fail_run(msg::table_changed, index.path.c_str());
 }
 
 void say_table_read(const table_index& index, message_sink& out) {

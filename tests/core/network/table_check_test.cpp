@@ -12,6 +12,7 @@
 #include "tarvel/network/table_check.h"
 #include "tarvel/run/report.h"
 #include "tests/support/table_text.h"
+#include "tests/support/core_names.h"
 
 namespace {
 

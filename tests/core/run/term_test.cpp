@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tarvel/run/term.h"
+#include "tests/support/core_names.h"
 
 namespace {
 

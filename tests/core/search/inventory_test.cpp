@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/core_names.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST(InventoryRows, ColumnFoundByNameIgnoringCaseFirstOfTwins) {
         {"SCNID", 0},      // lower case in the header
         {"PATHNO", 1},     // named twice: the first counts
         {"pathno", 1},     // look-up spelt in lower case
-        {SCN_CX, 3},       // the global holds the column's name
+        {catalogue::SCN_POSX, 3},  // the constant holds the column's name
         {"SCN_CDATE", -1}, // a blank is part of the name
         {"SCN_POS", -1},   // a prefix is not a match
         {"", -1},

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include "tests/support/core_names.h"
 
 namespace {
 

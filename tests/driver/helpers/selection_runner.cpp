@@ -14,6 +14,7 @@
 #include "driver/run/work_store.h"
 #include "tarvel/search/selection.h"
 #include "tarvel/run/paths.h"
+#include "tests/support/core_names.h"
 
 int main(int argc, char** argv) {
     selection_request request;

@@ -13,6 +13,7 @@
 #include "tarvel/run/messages.h"
 #include "tarvel/run/paths.h"
 #include "tarvel/run/text.h"
+#include "tests/support/core_names.h"
 
 namespace {
 
@@ -118,20 +119,20 @@ void PrintResult(int count, const std::string& result_path, const std::string& l
     pair_log_values log;
     {
         const file_ptr f(std::fopen(log_path.c_str(), "r"));
-        if (!f) fail(msg::result_log_open_failed, log_path.c_str());
+        if (!f) fail_run(msg::result_log_open_failed, log_path.c_str());
         log = testsupport::read_pair_log(f.get());
     }
     for (int i = 0; i < log.missing_lines; ++i) say(out, msg::result_bad_format, log_path.c_str());
     if (const std::string* value = baseline_not_a_number(log)) {
-        fail(msg::result_not_a_number, value->c_str(), log_path.c_str());
+        fail_run(msg::result_not_a_number, value->c_str(), log_path.c_str());
     }
     std::remove(log_path.c_str());
 
     scene_summary master, slave;
     const std::string master_path = scene_file_path(master_id, SUMMARY_SUFFIX);
-    if (!load_summary(master_path, master, out)) fail(msg::result_master_open_failed, master_path.c_str());
+    if (!load_summary(master_path, master, out)) fail_run(msg::result_master_open_failed, master_path.c_str());
     const std::string slave_path = scene_file_path(slave_id, SUMMARY_SUFFIX);
-    if (!load_summary(slave_path, slave, out)) fail(k_slave_open_failed, slave_path.c_str());
+    if (!load_summary(slave_path, slave, out)) fail_run(k_slave_open_failed, slave_path.c_str());
     const ondrel_entry master_mode = lookup_mode(master, out);
     const ondrel_entry slave_mode = lookup_mode(slave, out);
 
@@ -139,7 +140,7 @@ void PrintResult(int count, const std::string& result_path, const std::string& l
     if (count == 1) rows = tarvel::result_header_row();
     rows += result_data_row(count, log, master_id, master, master_mode, slave_id, slave, slave_mode);
     result_writer writer(result_path);
-    if (!writer.add(rows, 0) || writer.commit()) fail(msg::result_output_open_failed, result_path.c_str());
+    if (!writer.add(rows, 0) || writer.commit()) fail_run(msg::result_output_open_failed, result_path.c_str());
 }
 
 long long run_pairs_plain(const target_table& table, const std::string& result_file, run_context& ctx,
@@ -161,7 +162,7 @@ long long run_pairs_plain(const target_table& table, const std::string& result_f
         }
         say(ctx.out, msg::pair_calc, master_id.c_str(), slave_id.c_str());
         if (!run_engine(COMPUTE_CMD, master_state, slave_state, log_path, words)) {
-            fail(msg::execution_failed, engine_command_text(master_state, slave_state, log_path, words).c_str());
+            fail_run(msg::execution_failed, engine_command_text(master_state, slave_state, log_path, words).c_str());
         }
         PrintResult(count, result_file, log_path, master_id, slave_id, ctx.out);
         ++count;

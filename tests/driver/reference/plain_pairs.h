@@ -12,6 +12,7 @@
 #include "tarvel/search/pair_runs.h"
 #include "tarvel/search/target_table.h"
 #include "tarvel/run/run_context.h"
+#include "tests/support/core_names.h"
 
 // The date number held by the first eight characters of a summary line 1, read
 // as a decimal integer (leading blanks and a sign allowed); 0 when they hold no
