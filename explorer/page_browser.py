@@ -42,7 +42,10 @@ class Browser:
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         # The page says itself when it has loaded (window.tarvelLoaded): get() returns at once.
         options.page_load_strategy = "none"
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        # The browser and its driver are the distribution's own programs: a sanitizer
+        # runtime preloaded into the tests' interpreter is not theirs to load.
+        env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=env), options=options)
         self.driver.set_script_timeout(600)
 
     def open(self, path, fragment="", timeout=300):
