@@ -21,7 +21,7 @@ import tempfile
 import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(root, "explorer"))
+sys.path.insert(0, os.path.join(root, "tests", "explorer"))
 sys.path.insert(0, os.path.join(root, "tools"))
 import explorer_tables  # noqa: E402
 import page_browser  # noqa: E402

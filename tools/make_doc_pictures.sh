@@ -43,7 +43,7 @@ cp network_101/track_101_A_600_network.svg "$out/sample-network.svg"
 echo "made $out/sample-plot.svg and $out/sample-network.svg"
 
 if Tarvel_plot --detail detail_101.csv --html explorer.html result_101.txt >/dev/null; then
-  /usr/bin/python3 - "$root/explorer" "$PWD/explorer.html" "$out/explorer.png" <<'PY'
+  /usr/bin/python3 - "$root/tests/explorer" "$PWD/explorer.html" "$out/explorer.png" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 import page_browser

@@ -27,7 +27,7 @@ import pytest
 SOURCE = os.environ["SOURCE_DIR"]
 PLOT = os.environ["TARVEL_PLOT"]
 NETWORK = os.environ["TARVEL_NETWORK"]
-sys.path.insert(0, os.path.join(SOURCE, "explorer"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import explorer_tables  # noqa: E402
 import page_browser  # noqa: E402
