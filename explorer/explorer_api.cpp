@@ -1,8 +1,10 @@
 // The page explorer's WebAssembly module: a C API over the core for the page's script.
 // The page writes the result table (and its detail table) into the module's memory file
 // system at k_result_path (k_detail_path); the tables are read with the programs'
-// reader, each track modelled as Tarvel_plot models it, and the network chosen by
-// Tarvel_network's own option reading, selection and writers.
+// reader, each track modelled as Tarvel_plot models it, and the network chosen by the
+// network's option reader (Tarvel_network's), selection and writers. The page takes
+// the options' and reasons' names and the command line from here (tx_vocabulary,
+// tx_command).
 //
 // The tables are read once, in one pass over their texts, for the page (the programs'
 // readers of rows, the checks of the detail rows against the result rows); the
@@ -31,8 +33,8 @@
 #include <vector>
 
 #include "tarvel/run/report.h"
-#include "network/network_main.h"
 #include "tarvel/network/network_files.h"
+#include "tarvel/network/options.h"
 #include "tarvel/network/pair_edits.h"
 #include "tarvel/network/table_check.h"
 #include "tarvel/text/csv.h"
@@ -97,10 +99,11 @@ const char* answer(std::string text) {
 
 const char* error_answer(const std::string& why) { return answer("{\"error\": " + json_string(why) + "}"); }
 
-// A refusal of the whole table's checks: the option it refuses, for the page to show it
-// at that control.
-struct table_refused : driver_error {
-    explicit table_refused(const net::table_refusal& r) : driver_error(r.message, 1), option(r.option) {}
+// A refusal of the conditions (by the option reader or the whole table's checks): the
+// option it refuses, for the page to show it at that control.
+struct refused : driver_error {
+    refused(const std::string& message, std::string refused_option)
+        : driver_error(message, 1), option(std::move(refused_option)) {}
     std::string option;
 };
 
@@ -109,7 +112,7 @@ template <class F>
 const char* guarded(F&& body) {
     try {
         return body();
-    } catch (const table_refused& e) {
+    } catch (const refused& e) {
         return answer("{\"error\": " + json_string(e.what()) + ", \"option\": " + json_string(e.option) + "}");
     } catch (const driver_error& e) {
         return error_answer(e.what());
@@ -134,18 +137,18 @@ std::vector<std::string> lines_of(const char* text) {
     return lines;
 }
 
-// Tarvel_network's arguments, one per line, read by the program's own reader; the
+// Tarvel_network's arguments, one per line, read by the network's option reader; the
 // table's files are the module's.
-network::options read_options(const char* args) {
+net::network_options read_options(const char* args) {
     std::vector<std::string> list = lines_of(args);
     if (state().detail) {
         list.emplace_back("--detail");
         list.emplace_back(k_detail_path);
     }
-    network::options opt;
-    std::string problem;
-    if (network::parse_args(list, opt, problem) != network::args_status::run)
-        throw driver_error(problem.empty() ? "ERROR : not a set of conditions\n" : problem, 1);
+    net::network_options opt;
+    const net::options_reading r = net::read_network_options(list, opt);
+    if (r.status != net::options_status::run)
+        throw refused(r.problem.empty() ? "ERROR : not a set of conditions\n" : r.problem, r.option);
     return opt;
 }
 
@@ -165,7 +168,7 @@ void check_whole_table(const net::conditions& c) {
         check.add(s.rows);
     else
         check.count_rows(s.rows.size());
-    if (const std::optional<net::table_refusal> r = check.refusal(s.table_name)) throw table_refused(*r);
+    if (const std::optional<net::table_refusal> r = check.refusal(s.table_name)) throw refused(r->message, r->option);
     s.checked = key;
 }
 
@@ -259,6 +262,37 @@ extern "C" {
 
 // The length of the last answer, in bytes.
 std::size_t tx_text_size() { return state().text.size(); }
+
+// What the page names as Tarvel_network does: the options that choose a network (name
+// without "--", whether it takes a value, needs the detail table, is given once per
+// value), and the reasons a pair is chosen (name, bit).
+const char* tx_vocabulary() {
+    return guarded([] {
+        std::string json = "{\"options\": [";
+        bool first = true;
+        for (const net::option_spec& o : net::k_network_options) {
+            if (!o.chooses) continue;
+            json += format_text("%s{\"name\": %s, \"value\": %s, \"figures\": %s, \"repeated\": %s}",
+                                first ? "" : ", ", json_string(o.name + 2).c_str(), o.valued ? "true" : "false",
+                                o.needs_figures ? "true" : "false", o.repeated ? "true" : "false");
+            first = false;
+        }
+        json += "], \"reasons\": [";
+        first = true;
+        for (const net::reason_name& r : net::k_reason_names) {
+            json += format_text("%s{\"name\": %s, \"bit\": %u}", first ? "" : ", ", json_string(r.name).c_str(),
+                                static_cast<unsigned>(r.bit));
+            first = false;
+        }
+        return answer(json + "]}");
+    });
+}
+
+// The Tarvel_network command of `args` (one per line) as a shell reads it:
+// {"command": "..."}.
+const char* tx_command(const char* args) {
+    return guarded([&] { return answer("{\"command\": " + json_string(net::network_command(lines_of(args))) + "}"); });
+}
 
 // Reads the tables the page wrote (the detail table when `with_detail`) with the table
 // readers in one pass over their texts, checks the detail rows against the result rows as
@@ -382,7 +416,7 @@ const char* tx_choose(int track, const char* args, const char* edits) {
     return guarded([&] {
         explorer_state& s = state();
         loaded_track& t = track_at(track);
-        const network::options opt = read_options(args);
+        const net::network_options opt = read_options(args);
         check_whole_table(opt.cond);
         const bool remodelled = set_coherence(t, opt.model);
         net::track_network chosen = net::select_network(t.model, opt.cond);
@@ -410,7 +444,7 @@ const std::int32_t* tx_components() { return state().component.data(); }
 const char* tx_export(const char* args, const char* edits) {
     return guarded([&] {
         explorer_state& s = state();
-        const network::options opt = read_options(args);
+        const net::network_options opt = read_options(args);
         check_whole_table(opt.cond);
         // The program's reading of the table, by track, for its writer.
         if (!s.index) {
@@ -418,7 +452,7 @@ const char* tx_export(const char* args, const char* edits) {
             if (s.detail) detail = k_detail_path;
             s.index = tracks::index_table(k_result_path, detail);
         }
-        net::network_request request{opt.cond, opt.model, read_edits(edits)};
+        net::network_request request{opt.cond, opt.model, read_edits(edits), {}};
         // The module's file system starts with a mask of 0777: files would be made
         // unreadable. The usual mask of a user.
         ::umask(022);

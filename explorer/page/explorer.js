@@ -7,17 +7,16 @@
 // UTF-8 decoding (shown()), and what is typed is sent as its UTF-8 bytes.
 'use strict';
 (function () {
-  // Conditions: the fragment's names are Tarvel_network's option names.
-  const k_valued = ['max-days', 'max-bperp', 'max-ratio', 'min-coherence', 'nearest', 'bridges', 'coherence-model',
-                    'sequential', 'star', 'hierarchy', 'exclude-scenes', 'exclude-pairs', 'include-pairs'];
-  // Options without a value (checkboxes), named in the fragment as name=1.
-  const k_flags = ['connect', 'delaunay', 'spanning-tree'];
-  const k_figure_options = ['max-ratio', 'min-coherence', 'coherence-model'];
+  // Conditions: Tarvel_network's option names, as the module gives them
+  // (tx_vocabulary): the controls' ids and the fragment's names. Options with a value
+  // (text fields), those given once per value (a field of values separated by commas,
+  // named in the fragment once for each), those without a value (checkboxes, named in
+  // the fragment as name=1), and those that need the detail table.
+  let k_valued = [], k_repeated = [], k_flags = [], k_figure_options = [];
   // Pair figures per pair, as the module gives them (explorer_api.cpp, pair_figure).
   const F = { master: 0, slave: 1, days: 2, bperp: 3, no: 4, rows: 5, hoa: 6, ratio: 7, coherence: 8, critical: 9 };
-  // Reasons (bits) as Tarvel_network names them (core/tarvel/network/selection.h).
-  const R = { limits: 1, nearest: 2, bridge: 4, joining: 8, hand: 16, sequential: 32, star: 64, delaunay: 128,
-              tree: 256, hierarchy: 512, list: 1024 };
+  // Reasons (bits) by Tarvel_network's names, from the module, in the order it writes them.
+  let R = {};
   // Not-chosen pairs are drawn faint up to this many; beyond, only the chosen ones, and of
   // those the first k_draw_max in table order (the list and the export hold them all).
   const k_faint_max = 5000;
@@ -44,7 +43,7 @@
   let net = null;           // the network shown: the last one chosen for the track (its reasons,
                             // components, counts and `command`), or one of nothing chosen
   let refusal = null;       // the refusal of the conditions asked for: {text, option}, or null
-  const view = { track: 0, ref: '', values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set() };
+  const view = { track: 0, ref: '', values: {}, flags: new Set(), added: new Set(), removed: new Set() };
   let dropped = [];         // conditions of the link this page cannot take (no detail table)
   let box = null;           // shown ranges {x0, x1, y0, y1}
   let chosenScene = -1;
@@ -102,6 +101,8 @@
   const keyOfPair = (k) => pairKey(track.scenes[track.figures[k * track.nf + F.master]].id,
                                    track.scenes[track.figures[k * track.nf + F.slave]].id);
 
+  // The values of a repeated option's field.
+  const valuesOf = (name) => (view.values[name] || '').split(',').map((s) => s.trim()).filter((s) => s !== '');
   // Tarvel_network's arguments for the conditions, one per line.
   function argumentsOf() {
     const args = [];
@@ -110,7 +111,7 @@
       if (v === '' || (!tables.figures && k_figure_options.includes(name))) continue;
       args.push('--' + name, v);
     }
-    for (const w of view.seasons.split(',').map((s) => s.trim()).filter((s) => s !== '')) args.push('--season', w);
+    for (const name of k_repeated) for (const v of valuesOf(name)) args.push('--' + name, v);
     for (const name of k_flags) if (view.flags.has(name)) args.push('--' + name);
     return args;
   }
@@ -120,18 +121,18 @@
     for (const k of view.removed) lines.push('-', ...k.split('\n'));
     return lines.join('\n');
   }
-  // The Tarvel_network command of the arguments, as a shell reads it.
+  // The Tarvel_network command of the arguments, as a shell reads it (the module's quoting).
   function commandOf(args) {
     const all = args.slice();
     if (tables.figures) all.push('--detail', 'DETAIL');
-    return 'Tarvel_network ' + all.map((a) => shown(a)).map((a) => (/^[\w.,:+\/-]+$/.test(a) ? a : "'" + a.replace(/'/g, "'\\''") + "'")).join(' ');
+    return shown(call(M._tx_command, all.join('\n')).command);
   }
 
   // ---- The URL fragment ----
   function readFragment() {
     const h = location.hash.replace(/^#/, '');
     const parts = h === '' ? [] : h.split('&');
-    const seasons = [];
+    const repeated = {};
     let trackName = null;
     dropped = [];
     for (const part of parts) {
@@ -140,7 +141,7 @@
       const value = at < 0 ? '' : decodeBytes(part.slice(at + 1));
       if (name === 'track') trackName = value;
       else if (name === 'ref') view.ref = value;
-      else if (name === 'season') seasons.push(value);
+      else if (k_repeated.includes(name)) (repeated[name] = repeated[name] || []).push(value);
       else if (k_flags.includes(name)) { if (value !== '0') view.flags.add(name); }
       else if (!tables.figures && k_figure_options.includes(name)) { if (value.trim() !== '') dropped.push(name + '=' + value); }
       else if (k_valued.includes(name)) view.values[name] = value;
@@ -149,7 +150,7 @@
         if (ids.length === 2) (name === 'add' ? view.added : view.removed).add(pairKey(ids[0], ids[1]));
       }
     }
-    view.seasons = seasons.join(', ');
+    for (const name of k_repeated) view.values[name] = (repeated[name] || []).join(', ');
     if (trackName !== null) {
       const i = tables.tracks.findIndex((t) => t.name === trackName);
       if (i >= 0) view.track = i;
@@ -160,7 +161,7 @@
     const parts = ['track=' + enc(tables.tracks[view.track].name)];
     if (view.ref !== '') parts.push('ref=' + enc(view.ref));
     for (const name of k_valued) if ((view.values[name] || '').trim() !== '') parts.push(name + '=' + enc(view.values[name].trim()));
-    for (const w of view.seasons.split(',').map((s) => s.trim()).filter((s) => s !== '')) parts.push('season=' + enc(w));
+    for (const name of k_repeated) for (const v of valuesOf(name)) parts.push(name + '=' + enc(v));
     for (const name of k_flags) if (view.flags.has(name)) parts.push(name + '=1');
     for (const [name, set] of [['add', view.added], ['remove', view.removed]])
       for (const k of set) parts.push(name + '=' + k.split('\n').map(enc).join(','));
@@ -208,9 +209,9 @@
     const a = call(M._tx_choose, view.track, args.join('\n'), editsOf());
     if (a.error) {
       const text = shown(a.error).trim();
-      const m = a.option ? null : /(?:for |^ERROR : )--([a-z-]+)/.exec(text);
-      const option = a.option ? a.option.replace(/^--/, '') : m ? m[1] : '';
-      refusal = { text: text, option: option === 'season' || k_valued.includes(option) || k_flags.includes(option) ? option : '' };
+      const option = (a.option || '').replace(/^--/, '');
+      const known = k_valued.includes(option) || k_repeated.includes(option) || k_flags.includes(option);
+      refusal = { text: text, option: known ? option : '' };
       if (!net) net = noNetwork();
       return false;
     }
@@ -756,9 +757,8 @@
       showControls();
       changeTrack();
     }));
-    for (const name of k_valued)
+    for (const name of k_valued.concat(k_repeated))
       $(name).addEventListener('input', () => guard(() => { view.values[name] = typed($(name).value); update(); }));
-    $('season').addEventListener('input', () => guard(() => { view.seasons = typed($('season').value); update(); }));
     for (const name of k_flags)
       $(name).addEventListener('change', () => guard(() => {
         if ($(name).checked) view.flags.add(name); else view.flags.delete(name);
@@ -781,7 +781,7 @@
     });
     window.addEventListener('hashchange', () => guard(() => {
       const before = view.track, ref = view.ref;
-      Object.assign(view, { values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set(), ref: '' });
+      Object.assign(view, { values: {}, flags: new Set(), added: new Set(), removed: new Set(), ref: '' });
       readFragment();
       showControls();
       showDropped();
@@ -789,8 +789,7 @@
     }));
   }
   function showControls() {
-    for (const name of k_valued) $(name).value = shown(view.values[name] || '');
-    $('season').value = shown(view.seasons);
+    for (const name of k_valued.concat(k_repeated)) $(name).value = shown(view.values[name] || '');
     for (const name of k_flags) $(name).checked = view.flags.has(name);
     $('track').value = String(view.track);
     const t = tables.tracks[view.track];
@@ -860,6 +859,10 @@
       hint: $('hint').hidden ? '' : $('hint-text').textContent, dates: axisLabels.slice(), band: drawnBand,
     };
   };
+  // The bytes of the module's memory, and of the page's script heap where the browser
+  // tells it.
+  window.tarvelMemory = () => ({ module: M ? M.HEAPU8.length : 0,
+                                 script: performance.memory ? performance.memory.usedJSHeapSize : null });
   window.tarvelScenePoint = function (id) {
     const s = track.scenes.find((x) => shown(x.id) === id);
     if (!s || !s.placed) return null;
@@ -914,6 +917,11 @@
     .then(([result, detail, module]) => {
       M = module;
       timing.files = performance.now();
+      const vocabulary = call(M._tx_vocabulary);
+      for (const o of vocabulary.options)
+        (o.repeated ? k_repeated : o.value ? k_valued : k_flags).push(o.name);
+      k_figure_options = vocabulary.options.filter((o) => o.figures).map((o) => o.name);
+      R = Object.fromEntries(vocabulary.reasons.map((r) => [r.name, r.bit]));
       M.FS.mkdir('/tables');
       M.FS.writeFile('/tables/result.txt', result);
       if (detail !== null) M.FS.writeFile('/tables/detail.txt', detail);

@@ -639,18 +639,27 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
             raise ValueError(f"pair {int(np.argmax(np.isnat(values)))}: time 'NaT' is not a time")
         times[name] = values.astype(np.int64).tolist()
     table = "pairs" if table is None else table
-    answer = _call(
-        _tarvel.select_network,
-        pairs["no"].tolist(), pairs["rsp"].tolist(), pairs["frame"].tolist(), pairs["direction"].tolist(),
-        pairs["master_id"].tolist(), times["master_time"], pairs["slave_id"].tolist(), times["slave_time"],
-        pairs["bpara"].tolist(), pairs["bperp"].tolist(), pairs["critical_baseline"].tolist(),
-        pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(),
-        _limit(max_days, "max_days"), _limit(max_bperp, "max_bperp"), _limit(max_ratio, "max_ratio"),
-        _limit(min_coherence, "min_coherence"), seasons, _limit(nearest, "nearest"),
-        _limit(bridges, "bridges"), _flag(connect, "connect"), _limit(sequential, "sequential"),
-        star, _flag(delaunay, "delaunay"), _flag(spanning_tree, "spanning_tree"), _limit_steps(hierarchy),
-        _list_texts(exclude_scenes, "exclude_scenes"), _list_texts(exclude_pairs, "exclude_pairs"),
-        _list_texts(include_pairs, "include_pairs"), table)
+    # The values checked in the order of the keywords, then given by their keywords in the
+    # order the option reader takes them.
+    limits = {name: _limit(value, name) for name, value in (
+        ("max_days", max_days), ("max_bperp", max_bperp), ("max_ratio", max_ratio),
+        ("min_coherence", min_coherence), ("nearest", nearest), ("bridges", bridges))}
+    flags = {"connect": _flag(connect, "connect")}
+    sequential = _limit(sequential, "sequential")
+    flags.update(delaunay=_flag(delaunay, "delaunay"), spanning_tree=_flag(spanning_tree, "spanning_tree"))
+    conditions = {"hierarchy": _limit_steps(hierarchy)}
+    for name, value in (("exclude_scenes", exclude_scenes), ("exclude_pairs", exclude_pairs),
+                        ("include_pairs", include_pairs)):
+        conditions[name] = _list_texts(value, name)
+    conditions.update(sequential=sequential, star=star, delaunay=flags["delaunay"],
+                      spanning_tree=flags["spanning_tree"])
+    conditions.update(limits)
+    conditions.update(connect=flags["connect"], seasons=seasons)
+    columns = {name: pairs[name].tolist() for name in ("no", "rsp", "frame", "direction", "master_id", "slave_id",
+                                                         "bpara", "bperp", "critical_baseline",
+                                                         "bperp_critical_ratio", "coherence")}
+    columns.update(times)
+    answer = _call(_tarvel.select_network, columns, conditions, table)
     reasons, component = answer["reasons"], answer["component"]
     chosen = reasons != 0
     texts = [_tarvel.reason_text(int(r)) for r in reasons[chosen]]

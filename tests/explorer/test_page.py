@@ -16,6 +16,7 @@ import gzip
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -162,6 +163,8 @@ CONDITIONS = [
     ("101", ["--sequential", "1", "--exclude-scenes", "20150615", "--include-pairs", "20150113_20160225"]),
     ("auto", ["--hierarchy", "120:800,400:300", "--connect"]),
     ("auto", ["--delaunay", "--spanning-tree", "--max-days", "400"]),
+    # Values a shell reads only quoted, in the command line shown.
+    ("auto", ["--exclude-scenes", "ON1010600150113, ON1022900150118", "--max-days", "100"]),
 ]
 
 
@@ -178,6 +181,13 @@ def test_network_is_the_programs(browser, tables, tmp_path):
         assert browser.js("return window.tarvelNetworkCsv()") == csv, args
         for track, text in lists.items():
             assert browser.js("return window.tarvelNetworkDates(arguments[0])", track) == text, (args, track)
+        # The command line shown, read as a shell reads it, runs Tarvel_network to the same network.
+        words = shlex.split(browser.js("return document.getElementById('command').textContent"))
+        assert words[0] == "Tarvel_network", words
+        if tables[name][2]:
+            assert words[-2:] == ["--detail", "DETAIL"], words
+            words = words[:-2]
+        assert program_network(tables[name], words[1:], tmp_path) == (csv, lists), words
         # The count shown is the program's for the track shown.
         shown = browser.js("return window.tarvelView()")
         assert shown["problem"] == "" and shown["refused"] is None, args

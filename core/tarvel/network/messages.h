@@ -34,5 +34,13 @@ inline constexpr char refused_jobs[] =
     "WARNING : track %s : %zu chosen pairs left out of the job requests: scene '%s' is no Sentinel-1 IW SLC "
     "granule, which the processing service takes\n";
 inline constexpr char nothing_to_design[] = "ERROR : '%s' holds no pairs to design a network from\n";
+// Reading the options (options.h).
+inline constexpr char unknown_option[] = "ERROR : unknown option '%s' (Tarvel_network --help lists them)\n";
+inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
+inline constexpr char bad_value[] = "ERROR : invalid value '%s' for %s (%s)\n";
+inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
+inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
+inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
+inline constexpr char cannot_read_list[] = "cannot read '%s': %s";
 inline constexpr char no_reference[] = "WARNING : track %s : no scene is the reference '%s' (no star pairs)\n";
 }  // namespace tarvel::network::msg

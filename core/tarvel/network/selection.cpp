@@ -52,11 +52,7 @@ std::string parse_season(std::string_view text, season_window& w) {
 
 std::string reason_text(unsigned reasons) {
     std::string text;
-    const std::pair<unsigned, const char*> names[] = {
-        {within_limits, "limits"}, {nearest_date, "nearest"}, {yearly_bridge, "bridge"}, {joining, "joining"},
-        {by_hand, "hand"}, {sequential_design, "sequential"}, {star_design, "star"}, {delaunay_design, "delaunay"},
-        {tree_design, "tree"}, {hierarchy_design, "hierarchy"}, {listed, "list"}};
-    for (const auto& [bit, name] : names)
+    for (const auto& [bit, name] : k_reason_names)
         if ((reasons & bit) != 0) (text += text.empty() ? "" : ";") += name;
     return text;
 }
