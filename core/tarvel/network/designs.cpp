@@ -158,8 +158,8 @@ scaled_plane plane_of(const tracks::track_model& t, const std::vector<bool>& usa
 
 double tree_weight(const tracks::track_pair& p, const scaled_plane& plane, bool by_coherence) {
     if (by_coherence) {
-        const auto& d = p.rows.front()->detail;
-        return d && d->sensor_figures && std::isfinite(d->coherence) ? 1 - d->coherence : 1.0;
+        const detail_row* d = p.detail;
+        return d != nullptr && d->sensor_figures && std::isfinite(d->coherence) ? 1 - d->coherence : 1.0;
     }
     const double w = std::hypot(static_cast<double>(p.days) / plane.day_range, p.bperp_m / plane.bperp_range);
     return std::isnan(w) ? HUGE_VAL : w;  // a baseline given as NaN: last
@@ -224,8 +224,7 @@ std::vector<bool> spanning_tree_pairs(const tracks::track_model& t, const std::v
                                       const std::vector<bool>& usable) {
     const scaled_plane plane = plane_of(t, usable);
     const bool by_coherence = std::any_of(t.pairs.begin(), t.pairs.end(), [](const tracks::track_pair& p) {
-        const auto& d = p.rows.front()->detail;
-        return d && d->sensor_figures;
+        return p.detail != nullptr && p.detail->sensor_figures;
     });
     std::vector<std::size_t> order;
     std::vector<double> weight(t.pairs.size());

@@ -37,7 +37,7 @@ int month_day(const obs_time& t) { return t.month * 100 + t.day; }
 bool preferred(const tracks::track_pair& a, const tracks::track_pair& b) {
     if (a.days != b.days) return a.days < b.days;
     if (a.bperp_m != b.bperp_m) return a.bperp_m < b.bperp_m;
-    return a.rows.front()->line < b.rows.front()->line;
+    return a.first_line < b.first_line;
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ bool meets_thresholds(const tracks::track_model& t, const tracks::track_pair& p,
     if (!as_bridge && c.max_days && !(static_cast<double>(p.days) <= *c.max_days)) return false;
     if (c.max_bperp_m && !(p.bperp_m <= *c.max_bperp_m)) return false;
     if (c.needs_figures()) {
-        const auto& d = p.rows.front()->detail;
-        if (!d || !d->sensor_figures) return false;
+        const detail_row* d = p.detail;
+        if (d == nullptr || !d->sensor_figures) return false;
         if (c.max_ratio && !(d->bperp_critical_ratio <= *c.max_ratio)) return false;
         if (c.min_coherence && !(d->coherence >= *c.min_coherence)) return false;
     }
