@@ -67,7 +67,8 @@ detail_row make_detail_row_without_sensor(long no, std::string master_id, std::s
 std::string format_detail_row(const detail_row& row);
 
 // Reads one data line (without its newline; a trailing carriage return is allowed).
-// Empty on success, otherwise what is wrong.
+// Empty on success, otherwise what is wrong. The row's ids keep their storage, as
+// parse_result_row's texts do.
 std::string parse_detail_row(std::string_view line, detail_row& row);
 
 // Empty when the line is the header (a trailing carriage return allowed).
