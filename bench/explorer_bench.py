@@ -82,6 +82,17 @@ def mb(n):
     return f"{n / 2**20:.0f}"
 
 
+def short_name(name):
+    """A function's name without its template arguments and parameters."""
+    out, depth = "", 0
+    for c in name.replace("std::__2::", "std::"):
+        depth += c == "<"
+        if depth == 0 and c != ">":
+            out += c
+        depth -= c == ">" and depth > 0
+    return out.split("(")[0] or name
+
+
 class Profile:
     """A sampling profile of the page (Chrome DevTools Protocol), as self time per
     function."""
@@ -98,7 +109,7 @@ class Profile:
         self_us = collections.Counter()
         for node_id, delta in zip(profile["samples"], profile["timeDeltas"]):
             frame = nodes[node_id]["callFrame"]
-            name = frame["functionName"] or "(anonymous)"
+            name = short_name(frame["functionName"]) if frame["functionName"] else "(anonymous)"
             url = frame.get("url", "")
             where = "wasm" if url.startswith("wasm") else os.path.basename(url.split("?")[0])[:20]
             self_us[f"{name} [{where}]" if where else name] += delta

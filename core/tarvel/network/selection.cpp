@@ -140,9 +140,11 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
                 of_scene[t.pairs[k].slave].push_back(k);
             }
         for (std::vector<std::size_t>& list : of_scene) {
-            std::sort(list.begin(), list.end(),
-                      [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
-            for (std::size_t i = 0; i < list.size() && i < *c.nearest; ++i) net.reasons[list[i]] |= nearest_date;
+            // The n first in the order of preference (a strict order: no two pairs share a first row).
+            const auto first = list.begin() + static_cast<std::ptrdiff_t>(std::min(list.size(), *c.nearest));
+            std::partial_sort(list.begin(), first, list.end(),
+                              [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
+            for (auto it = list.begin(); it != first; ++it) net.reasons[*it] |= nearest_date;
         }
     }
     if (designed) {
@@ -188,16 +190,22 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
     if (c.connect && net.components_before > 1) {
         // Kruskal over the pairs not chosen yet, preferred first: every pair that joins
         // two components is needed, and no fewer pairs can join them.
+        // The pairs are taken from a heap in the order of preference, until one
+        // component is left (no pair can join more then).
         std::vector<std::size_t> order;
         for (std::size_t k = 0; k < n_pairs; ++k)
             if (net.reasons[k] == 0 && available[k]) order.push_back(k);
-        std::sort(order.begin(), order.end(),
-                  [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
-        for (const std::size_t k : order)
+        const auto later = [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[b], t.pairs[a]); };
+        std::make_heap(order.begin(), order.end(), later);
+        for (std::size_t left = net.components_before; left > 1 && !order.empty(); order.pop_back()) {
+            std::pop_heap(order.begin(), order.end(), later);
+            const std::size_t k = order.back();
             if (sets.join(t.pairs[k].master, t.pairs[k].slave)) {
                 net.reasons[k] |= joining;
                 ++net.joined;
+                --left;
             }
+        }
     }
     number_components(t, net);
     return net;

@@ -274,16 +274,32 @@ track_model build_track(const track_key& key, std::vector<scene_node> scenes, st
         t.reference = static_cast<std::size_t>(it - t.scenes.begin());
     }
 
-    // The pairs in order of their first row; each row's pair.
+    // The pairs in order of their first row; each row's pair. Pairs are found by their
+    // two scenes in a table of every pair of scenes when it is small (up to 2048
+    // scenes: 16 MB), else by a hash.
+    const std::size_t n = t.scenes.size();
+    const bool dense = n <= 2048;
+    std::vector<std::uint32_t> dense_index(dense ? n * n : 0, UINT32_MAX);
     std::unordered_map<std::uint64_t, std::size_t> pair_index;
-    pair_index.reserve(rows.size());
+    if (!dense) pair_index.reserve(rows.size());
     std::vector<std::size_t> pair_of(rows.size(), k_fixed);
     std::vector<std::size_t> count;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const model_row& r = rows[i];
         if (r.master == r.slave) continue;
         const auto [lo, hi] = std::minmax(r.master, r.slave);
-        const auto [it, added] = pair_index.try_emplace(static_cast<std::uint64_t>(lo) << 32 | hi, t.pairs.size());
+        std::size_t k = t.pairs.size();
+        bool added = false;
+        if (dense) {
+            std::uint32_t& slot = dense_index[lo * n + hi];
+            added = slot == UINT32_MAX;
+            if (added) slot = static_cast<std::uint32_t>(k);
+            k = slot;
+        } else {
+            const auto it = pair_index.try_emplace(static_cast<std::uint64_t>(lo) << 32 | hi, k);
+            added = it.second;
+            k = it.first->second;
+        }
         if (added) {
             track_pair p;
             p.master = r.master;
@@ -295,8 +311,8 @@ track_model build_track(const track_key& key, std::vector<scene_node> scenes, st
             t.pairs.push_back(std::move(p));
             count.push_back(0);
         }
-        pair_of[i] = it->second;
-        ++count[it->second];
+        pair_of[i] = k;
+        ++count[k];
     }
     pair_rows of_pair;
     of_pair.start.assign(t.pairs.size() + 1, 0);
