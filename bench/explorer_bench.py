@@ -4,8 +4,9 @@ them (N = 800: 319 600 rows, tools/explorer_tables.py), written as a page by Tar
 --html and opened in Debian's headless chromium (tests/explorer/page_browser.py).
 Measures the page's size, its load (from navigation until the first network is drawn,
 and its steps, window.tarvelTiming), a series of changes of the conditions (the choice
-in the module alone, and until the next frame is painted: choice, drawing, list, URL),
-the network.csv export (the download button, from the click until the file is handed
+in the module alone, and until the next frame is painted: choice, drawing, list, URL)
+and a series of designs and lists set and cleared (until painted), the network.csv
+export (the download button, from the click until the file is handed
 to the browser: the first one after the load, then one of every pair and one of a
 network of some pairs), and the module's memory after the load and at the end.
 
@@ -45,6 +46,19 @@ CHANGES = [
     ("coherence-model", ""),
 ]
 
+# Designs and lists on a track of n scenes, each set and then cleared (the synthetic
+# track's scenes are SYN1010600NNNN): measured apart from CHANGES, which earlier figures
+# used.
+def design_changes(n):
+    scene = lambda i: f"SYN1010600{i:04d}"
+    return [
+        ("sequential", "3"), ("sequential", ""), ("star", scene(n // 2)), ("star", ""), ("delaunay", True),
+        ("delaunay", False), ("spanning-tree", True), ("spanning-tree", False), ("hierarchy", "48:300,120:100"),
+        ("hierarchy", ""), ("exclude-scenes", scene(5) + "," + scene(6)), ("exclude-scenes", ""),
+        ("include-pairs", scene(1) + ":" + scene(n - 1)), ("include-pairs", ""),
+    ]
+
+
 # Sets a control as a user does (an input event) and answers, after the next painted
 # frame, the time from the event to it and the module's own time for the choice.
 CHANGE_SCRIPT = """
@@ -69,7 +83,7 @@ const t0 = performance.now();
 document.getElementById('download-csv').click();
 const ms = performance.now() - t0;
 URL.createObjectURL = made;
-return { ms: ms, bytes: bytes, notice: window.tarvelView().notice };
+return { ms: ms, bytes: bytes, notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent };
 """
 
 
@@ -121,7 +135,7 @@ class Profile:
             print(f"| `{name.replace('|', '/')}` | {us / 1000:.0f} | {100 * us / total:.1f} % |")
 
 
-def open_once(page, profile):
+def open_once(page, scenes, profile):
     """One opening of the page in a fresh browser: a dict of what was measured."""
     browser = page_browser.Browser(extra_args=("--enable-precise-memory-info",))
     out = {}
@@ -156,6 +170,11 @@ def open_once(page, profile):
             assert r["ok"], (control, value)
             out["module"].append(r["module"])
             out["total"].append(r["total"])
+        out["design"] = []
+        for control, value in design_changes(scenes):
+            r = browser.driver.execute_async_script(CHANGE_SCRIPT, control, value)
+            assert r["ok"], (control, value)
+            out["design"].append(r["total"])
         if prof:
             prof.report("the changes")
         prof = Profile(browser) if profile == "export" else None
@@ -198,28 +217,30 @@ def main():
         run = subprocess.run([opts.plot, "--detail", dpath, "--html", page, rpath], capture_output=True, text=True)
         written = time.monotonic() - t
         if run.returncode != 0:
-            rows.append(f"| {n} | | | refused: {run.stdout.strip()} | | | | |")
+            rows.append(f"| {n} | | | refused: {run.stdout.strip()} | | | | | | |")
             continue
         runs = []
         for i in range(opts.repeat):
-            runs.append(open_once(page, opts.profile if i == 0 else None))
+            runs.append(open_once(page, n, opts.profile if i == 0 else None))
             if "error" in runs[-1]:
                 break
         size = os.path.getsize(page)
         os.remove(page)
         pairs = n * (n - 1) // 2
         if "error" in runs[-1]:
-            rows.append(f"| {n} | {pairs} | | | failed: {runs[-1]['error']} | | | |")
+            rows.append(f"| {n} | {pairs} | | | failed: {runs[-1]['error']} | | | | | |")
             continue
         loads = [r["load"] for r in runs]
         module = [x for r in runs for x in r["module"]]
         total = [x for r in runs for x in r["total"]]
+        design = [x for r in runs for x in r["design"]]
         memory = runs[0]["memory_loaded"]
         memory_end = max(r["memory_end"]["module"] for r in runs) if memory else None
         rows.append(
             f"| {n} | {pairs} | {size / 1e6:.0f} | {written:.1f} | "
             f"{statistics.median(loads):.1f} / {max(loads):.1f} | "
             f"{statistics.median(module):.0f} / {max(module):.0f} | {statistics.median(total):.0f} / {max(total):.0f} | "
+            f"{statistics.median(design):.0f} / {max(design):.0f} | "
             + (f"{mb(memory['module'])} / {mb(memory_end)} | {mb(memory['script'] or 0)} |" if memory else "- | - |") + f" {before} → {load_average()} |")
         first = runs[0]["steps"]
         marks = sorted(first.items(), key=lambda kv: kv[1])
@@ -231,8 +252,9 @@ def main():
                 for key in ("export_first", "export_all", "export_some")) + " |")
     print(f"\n{opts.repeat} opening(s) of each page; load average before → after each size.\n")
     print("| scenes | pairs | page (MB) | write page (s) | load: median / max (s) | change, module: median / max (ms) "
-          "| change until painted: median / max (ms) | module memory: loaded / end (MiB) | script heap, loaded (MiB) | load average |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+          "| change until painted: median / max (ms) | designs and lists until painted: median / max (ms) "
+          "| module memory: loaded / end (MiB) | script heap, loaded (MiB) | load average |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
     print("\n".join(rows))
     print("\nThe load's steps (s from navigation, first opening; window.tarvelTiming):\n")
     print("| scenes | steps |\n|---:|---|")

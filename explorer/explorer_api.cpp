@@ -488,9 +488,13 @@ const char* tx_export(const char* args, const char* edits) {
             net::apply_edits(p.model, hand, chosen);
             std::vector<std::size_t> line_of(p.rows.size());
             for (std::size_t i = 0; i < p.rows.size(); ++i) line_of[i] = table.line[p.rows[i]];
-            for (const net::chosen_row& c : net::chosen_rows(p.model, chosen, p.rows_of_pairs, line_of)) {
-                table.row(p.rows[c.row], row);
-                net::append_network_csv_row(out, row, table.with_detail, c.reasons, c.component, cells);
+            const std::vector<net::chosen_row> rows = net::chosen_rows(p.model, chosen, p.rows_of_pairs, line_of);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::size_t before = out.size();
+                table.row(p.rows[rows[i].row], row);
+                net::append_network_csv_row(out, row, table.with_detail, rows[i].reasons, rows[i].component, cells);
+                // Room for the track's rows at once, as long as its first one and a little more.
+                if (i == 0) out.reserve(out.size() + (out.size() - before) * 21 / 20 * rows.size());
             }
             lists.emplace_back(p.model.name, net::network_date_list(p.model, chosen));
         }

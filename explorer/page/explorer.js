@@ -848,7 +848,8 @@
     const at = track === undefined ? a.csv : a.lists[track];
     if (at === undefined) return undefined;
     const p = M._tx_bytes();
-    return M.HEAPU8.slice(p + at[0], p + at[0] + at[1]);
+    // A view of the module's memory, valid until the module's next call.
+    return M.HEAPU8.subarray(p + at[0], p + at[0] + at[1]);
   }
   // The chosen network of the whole table as Tarvel_network writes network.csv for the
   // page's conditions (and, with hand edits, with those pairs added or removed): its

@@ -323,6 +323,45 @@ def test_click_adds_and_removes_pairs(browser, tables, tmp_path):
     assert severe(browser) == []
 
 
+def hover(browser, x, y):
+    from selenium.webdriver.common.action_chains import ActionChains
+    chain = ActionChains(browser.driver)
+    chain.w3c_actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+    chain.perform()
+    return browser.js("const t = document.getElementById('tip'); return t.hidden ? '' : t.textContent")
+
+
+def test_pair_tip_gives_the_tables_figures(browser, tables, tmp_path):
+    """Hovering a pair shows its row number, days, Bperp and its figures as the detail
+    table gives them; with a coherence model, the coherence Tarvel_network models."""
+    d, result, detail, page = tables["syn"]
+    rows = rows_of(result)
+    figures = {}
+    with open(detail) as f:
+        next(f)
+        for line in f:
+            cells = line.rstrip("\n").split(",")
+            figures[int(cells[0])] = {"hoa": cells[11], "ratio": cells[13], "coherence": cells[14]}
+    model = ["--coherence-model", "0.9,0.3,100"]
+    for args in ([], model):
+        open_page(browser, page, fragment(["--max-days", "24"] + args))
+        m, sl, _ = next(r for r in rows if clear_pair(browser, rows, r[0], r[1]))
+        x, y = pair_point(browser, m, sl)
+        tip = hover(browser, x, y)
+        no = int(re.search(r"\(row (\d+)\)", tip).group(1))
+        f = figures[no]
+        assert "height of ambiguity " + (f["hoa"] + " m" if f["hoa"] else "–") in tip, tip
+        assert "Bperp/Bc " + "%.4f" % float(f["ratio"]) in tip, tip
+        if not args:
+            assert "modelled coherence " + "%.2f" % float(f["coherence"]) in tip, tip
+        else:
+            csv, _ = program_network(tables["syn"], ["--max-days", "1000"] + args, tmp_path)
+            line = next(l for l in csv.splitlines()[1:] if l.split(",")[0] == str(no))
+            header = csv.splitlines()[0].split(",")
+            assert "modelled coherence " + "%.2f" % float(line.split(",")[header.index("Coherence")]) in tip, tip
+    assert severe(browser) == []
+
+
 def test_url_brings_the_view_back(browser, tables):
     d, result, _, page = tables["syn"]
     args = ["--max-days", "30", "--season", "0101-0401", "--connect", "--min-coherence", "0.2"]

@@ -34,8 +34,14 @@ bool id_fits_csv(const std::string& id) {
     return true;
 }
 
-// A number with `decimals` decimals, however many digits it has before the point.
+// A number with `decimals` decimals, however many digits it has before the point:
+// printf's "%.*f", whose digits std::to_chars gives without printf (this runs for
+// every figure of every row written).
 std::string fixed(double v, int decimals) {
+    char buf[128];
+    if (const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        ec == std::errc())
+        return std::string(buf, p);
     const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
     if (n <= 0) return {};
     std::string text(static_cast<std::size_t>(n), '\0');

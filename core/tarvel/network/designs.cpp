@@ -134,6 +134,32 @@ bool pair_listed(const std::set<scene_pair>& pairs, const tracks::scene_node& a,
     return false;
 }
 
+std::vector<bool> listed_pairs(const tracks::track_model& t, const std::set<scene_pair>& pairs) {
+    std::vector<bool> listed(t.pairs.size(), false);
+    if (pairs.empty()) return listed;
+    // A scene's names: its id and its date. A listed pair names the scenes a and b when
+    // one of a's names is its first and one of b's its second, or the other way round.
+    std::vector<std::string> date(t.scenes.size());
+    for (std::size_t s = 0; s < t.scenes.size(); ++s) date[s] = scene_date(t.scenes[s]);
+    const auto named = [&](const std::string& name) {
+        std::vector<std::size_t> found;
+        for (std::size_t s = 0; s < t.scenes.size(); ++s)
+            if (t.scenes[s].id == name || date[s] == name) found.push_back(s);
+        return found;
+    };
+    std::set<std::pair<std::size_t, std::size_t>> wanted;
+    for (const auto& [first, second] : pairs) {
+        if (first == second) continue;  // a name never pairs with itself
+        const std::vector<std::size_t> a = named(first), b = named(second);
+        for (const std::size_t i : a)
+            for (const std::size_t j : b)
+                if (i != j) wanted.insert(std::minmax(i, j));
+    }
+    for (std::size_t k = 0; k < t.pairs.size(); ++k)
+        listed[k] = wanted.contains(std::minmax(t.pairs[k].master, t.pairs[k].slave));
+    return listed;
+}
+
 scaled_plane plane_of(const tracks::track_model& t, const std::vector<bool>& usable) {
     bool first = true, first_placed = true;
     long d_lo = 0, d_hi = 0;

@@ -120,17 +120,21 @@ std::vector<chosen_row> chosen_rows(const tracks::track_model& t, const track_ne
 }
 
 std::string network_date_list(const tracks::track_model& t, const track_network& net) {
-    std::set<std::string> dates;
+    // Each scene's date once; the lines sorted, each once.
+    std::vector<std::string> date(t.scenes.size());
+    for (std::size_t s = 0; s < t.scenes.size(); ++s) date[s] = compact_date(t.scenes[s].time);
+    std::vector<std::string> lines;
     for (std::size_t k = 0; k < t.pairs.size(); ++k) {
         if (net.reasons[k] == 0) continue;
         const tracks::track_pair& p = t.pairs[k];
-        const obs_time& a = t.scenes[p.master].time;
-        const obs_time& b = t.scenes[p.slave].time;
-        const bool a_first = earlier(a, b);
-        dates.insert(compact_date(a_first ? a : b) + "," + compact_date(a_first ? b : a));
+        const bool master_first = earlier(t.scenes[p.master].time, t.scenes[p.slave].time);
+        const std::size_t first = master_first ? p.master : p.slave, second = master_first ? p.slave : p.master;
+        lines.push_back(date[first] + "," + date[second]);
     }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     std::string list;
-    for (const std::string& d : dates) list += d + "\n";
+    for (const std::string& d : lines) (list += d) += '\n';
     return list;
 }
 

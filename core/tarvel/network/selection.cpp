@@ -117,10 +117,10 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
                 net.left_out[s] = true;
             }
         }
+        const std::vector<bool> left_out = listed_pairs(t, c.choices.left_out_pairs);
         for (std::size_t k = 0; k < n_pairs; ++k) {
             const tracks::track_pair& p = t.pairs[k];
-            available[k] = usable[p.master] && usable[p.slave] &&
-                           !pair_listed(c.choices.left_out_pairs, t.scenes[p.master], t.scenes[p.slave]);
+            available[k] = usable[p.master] && usable[p.slave] && !left_out[k];
         }
     }
 
@@ -170,10 +170,11 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
     }
 
     // Pairs taken by list, over the conditions and designs.
-    if (!c.choices.taken_pairs.empty())
+    if (!c.choices.taken_pairs.empty()) {
+        const std::vector<bool> taken = listed_pairs(t, c.choices.taken_pairs);
         for (std::size_t k = 0; k < n_pairs; ++k)
-            if (available[k] && pair_listed(c.choices.taken_pairs, t.scenes[t.pairs[k].master], t.scenes[t.pairs[k].slave]))
-                net.reasons[k] |= listed;
+            if (available[k] && taken[k]) net.reasons[k] |= listed;
+    }
 
     // Components of the chosen network; every scene of the track counts but those left out.
     disjoint_sets sets(n_scenes);

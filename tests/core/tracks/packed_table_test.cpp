@@ -74,7 +74,9 @@ void expect_same_row(const tracks::pair_row& a, const tracks::pair_row& b) {
         EXPECT_EQ(x->yaw, y->yaw);
     }
     ASSERT_EQ(a.detail.has_value(), b.detail.has_value());
-    if (a.detail) EXPECT_EQ(tarvel::format_detail_row(*a.detail), tarvel::format_detail_row(*b.detail));
+    if (a.detail) {
+        EXPECT_EQ(tarvel::format_detail_row(*a.detail), tarvel::format_detail_row(*b.detail));
+    }
 }
 
 TEST(PackedTable, ReadsInAnyPiecesAsTheProgramsRead) {
@@ -282,20 +284,24 @@ TEST(PackedTable, TableChecksFindWhatTheRowsName) {
         SCOPED_TRACE(std::string(c.star) + "|" + c.scenes + "|" + c.pairs);
         tarvel::network::conditions cond;
         if (*c.star) cond.design.star = c.star;
-        if (*c.scenes)
+        if (*c.scenes) {
             ASSERT_EQ(tarvel::network::parse_choice_list(c.scenes, list_form::option, choice_list::left_out_scenes,
                                                          cond.choices),
                       "");
-        if (*c.pairs)
+        }
+        if (*c.pairs) {
             ASSERT_EQ(tarvel::network::parse_choice_list(c.pairs, list_form::option, choice_list::taken_pairs,
                                                          cond.choices),
                       "");
+        }
         tarvel::network::table_check by_rows(cond), by_table(cond);
         by_rows.add(rows);
         by_table.add(table);
         const auto a = by_rows.refusal("t"), b = by_table.refusal("t");
         ASSERT_EQ(a.has_value(), b.has_value());
-        if (a) EXPECT_EQ(a->message, b->message);
+        if (a) {
+            EXPECT_EQ(a->message, b->message);
+        }
     }
 }
 
