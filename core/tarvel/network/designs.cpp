@@ -259,25 +259,32 @@ std::vector<bool> spanning_tree_pairs(const tracks::track_model& t, const std::v
             order.push_back(k);
             weight[k] = tree_weight(t.pairs[k], plane, by_coherence);
         }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto lighter = [&](std::size_t a, std::size_t b) {
         const tracks::track_pair &pa = t.pairs[a], &pb = t.pairs[b];
         if (weight[a] != weight[b]) return weight[a] < weight[b];
         if (pa.days != pb.days) return pa.days < pb.days;
         if (pa.bperp_m != pb.bperp_m) return pa.bperp_m < pb.bperp_m;
         return a < b;
-    });
+    };
     std::vector<std::size_t> parent(t.scenes.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     const auto find = [&parent](std::size_t x) {
         while (parent[x] != x) x = parent[x] = parent[parent[x]];
         return x;
     };
+    // The pairs taken lightest first from a heap, until the tree holds every scene (no
+    // pair can join more then).
+    const auto heavier = [&lighter](std::size_t a, std::size_t b) { return lighter(b, a); };
+    std::make_heap(order.begin(), order.end(), heavier);
     std::vector<bool> taken(t.pairs.size());
-    for (const std::size_t k : order) {
+    for (std::size_t edges = 0; edges + 1 < t.scenes.size() && !order.empty(); order.pop_back()) {
+        std::pop_heap(order.begin(), order.end(), heavier);
+        const std::size_t k = order.back();
         const std::size_t a = find(t.pairs[k].master), b = find(t.pairs[k].slave);
         if (a == b) continue;
         parent[std::max(a, b)] = std::min(a, b);
         taken[k] = true;
+        ++edges;
     }
     return taken;
 }
