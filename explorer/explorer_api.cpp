@@ -493,8 +493,9 @@ const char* tx_export(const char* args, const char* edits) {
                 const std::size_t before = out.size();
                 table.row(p.rows[rows[i].row], row);
                 net::append_network_csv_row(out, row, table.with_detail, rows[i].reasons, rows[i].component, cells);
-                // Room for the track's rows at once, as long as its first one and a little more.
-                if (i == 0) out.reserve(out.size() + (out.size() - before) * 21 / 20 * rows.size());
+                // Room for the track's rows at once, each a quarter longer than its first (the
+                // text never grows by doubling, which would hold both copies at once).
+                if (i == 0) out.reserve(out.size() + (out.size() - before) * 5 / 4 * rows.size());
             }
             lists.emplace_back(p.model.name, net::network_date_list(p.model, chosen));
         }

@@ -284,6 +284,9 @@ track_model build_track(const track_key& key, std::vector<scene_node> scenes, st
     if (!dense) pair_index.reserve(rows.size());
     std::vector<std::size_t> pair_of(rows.size(), k_fixed);
     std::vector<std::size_t> count;
+    // At most one pair a row: room made once.
+    t.pairs.reserve(rows.size());
+    count.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const model_row& r = rows[i];
         if (r.master == r.slave) continue;
