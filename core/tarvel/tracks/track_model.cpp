@@ -169,17 +169,27 @@ std::vector<double> solve_sparse(const std::vector<double>& diagonal, const std:
 // rows of each pair.
 void place_scenes(track_model& t, const std::vector<model_row>& rows, const pair_rows& of_pair) {
     const std::size_t n = t.scenes.size();
-    std::vector<std::vector<std::size_t>> neighbours(n);
+    // Each scene's neighbours, those of scene s at first[s] to first[s + 1] - 1.
+    std::vector<std::size_t> first(n + 1, 0), neighbours(2 * t.pairs.size());
     for (const track_pair& p : t.pairs) {
-        neighbours[p.master].push_back(p.slave);
-        neighbours[p.slave].push_back(p.master);
+        ++first[p.master + 1];
+        ++first[p.slave + 1];
+    }
+    for (std::size_t s = 0; s < n; ++s) first[s + 1] += first[s];
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (const track_pair& p : t.pairs) {
+            neighbours[next[p.master]++] = p.slave;
+            neighbours[next[p.slave]++] = p.master;
+        }
     }
     // Breadth-first search from the reference.
     std::vector<std::size_t> queue = {t.reference};
+    queue.reserve(n);
     t.scenes[t.reference].placed = true;
     for (std::size_t head = 0; head < queue.size(); ++head)
-        for (const std::size_t next : neighbours[queue[head]])
-            if (!t.scenes[next].placed) {
+        for (std::size_t i = first[queue[head]]; i < first[queue[head] + 1]; ++i)
+            if (const std::size_t next = neighbours[i]; !t.scenes[next].placed) {
                 t.scenes[next].placed = true;
                 queue.push_back(next);
             }
@@ -197,6 +207,7 @@ void place_scenes(track_model& t, const std::vector<model_row>& rows, const pair
     // per pair joining two unknowns.
     std::vector<double> diagonal(count, 0.0), rhs(count, 0.0);
     std::vector<equation_edge> edges;
+    edges.reserve(t.pairs.size());
     for (std::size_t k = 0; k < t.pairs.size(); ++k) {
         const track_pair& p = t.pairs[k];
         if (!t.scenes[p.master].placed) continue;
