@@ -1,28 +1,23 @@
 // The page explorer's WebAssembly module: a C API over the core for the page's script.
-// The page writes the result table (and its detail table) into the module's memory file
-// system at k_result_path (k_detail_path); the tables are read with the programs'
-// reader, each track modelled as Tarvel_plot models it, and the network chosen by
-// Tarvel_network's own option reading, selection and writers.
+// The page gives the result table (and its detail table) in pieces as it unpacks them;
+// the module reads them with the tables' own readers into compact rows
+// (tracks/packed_table.h: numbers by column, each scene block and track once), models
+// each track as Tarvel_plot models it, and chooses the network by the network's option
+// reader (Tarvel_network's), its check of the whole table, its selection and hand edits;
+// the export is made from the rows held with network.csv's and the date lists' own
+// writers (network/network_files.h), never by reading text again. The page takes the
+// options' and reasons' names and the command line from here (tx_vocabulary, tx_command).
 //
-// The tables are read once, in one pass over their texts, for the page (the programs'
-// readers of rows, the checks of the detail rows against the result rows); the
-// programs' reading by track (table_index) is made for the first export, which writes
-// with Tarvel_network's writer.
-//
-// Texts cross the boundary as bytes: a call returns a JSON text (or a file's bytes)
-// kept until the next call, whose address is its return value and whose length
-// tx_text_size() gives; figures per pair and per scene are arrays in the module's
-// memory (tx_pair_figures, tx_reasons, tx_components). Every call returns
-// {"error": "..."} instead of throwing ({"error": "...", "option": "--star"} when the
-// conditions name what the whole table does not hold: table_check.h).
-#include <sys/stat.h>
-
+// Texts cross the boundary as bytes: a call returns a JSON text kept until the next call,
+// whose address is its return value and whose length tx_text_size() gives (a call that
+// answers nothing on success returns 0); numbers per pair and per scene are arrays in
+// the module's memory (tx_pair_master ..., tx_reasons, tx_components), the export's
+// bytes one text (tx_bytes). Every call returns {"error": "..."} instead of throwing
+// ({"error": "...", "option": "--star"} when it refuses a condition: the option).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -30,19 +25,16 @@
 #include <string_view>
 #include <vector>
 
-#include "tarvel/run/report.h"
-#include "network/network_main.h"
+#include "tarvel/network/messages.h"
 #include "tarvel/network/network_files.h"
+#include "tarvel/network/options.h"
 #include "tarvel/network/pair_edits.h"
 #include "tarvel/network/table_check.h"
+#include "tarvel/run/report.h"
 #include "tarvel/text/csv.h"
 #include "tarvel/text/format.h"
-#include "tarvel/text/input_file.h"
-#include "tarvel/text/output_set.h"
 #include "tarvel/time/civil_time.h"
-#include "tarvel/tracks/messages.h"
-#include "tarvel/tracks/pair_export.h"
-#include "tarvel/tracks/table_index.h"
+#include "tarvel/tracks/packed_table.h"
 
 namespace {
 
@@ -53,37 +45,34 @@ using tarvel::json_string;
 namespace tracks = tarvel::tracks;
 namespace net = tarvel::network;
 
+// The tables' names in the readers' messages.
 constexpr char k_result_path[] = "/tables/result.txt";
 constexpr char k_detail_path[] = "/tables/detail.txt";
-constexpr char k_out_dir[] = "/network";
-// The largest file the export reads back.
-constexpr std::size_t k_export_max_bytes = std::size_t{1} << 30;
-
-// Figures of a pair, per pair in this order (NaN when the table has none).
-enum pair_figure : std::size_t {
-    f_master = 0, f_slave, f_days, f_bperp, f_no, f_rows, f_hoa, f_ratio, f_coherence, f_critical, f_count
-};
 
 struct loaded_track {
     tracks::track_key key;
-    std::vector<tracks::pair_row*> rows;              // the track's rows, in table order
-    std::vector<double> coherence;                    // as the detail table gives it
-    std::optional<tarvel::coherence_model> modelled;  // the model the rows' coherence is from
-    tracks::track_model model;                        // points into rows
-    std::optional<std::string> modelled_for;          // the reference asked for ("" the rule)
+    std::vector<std::uint32_t> rows;              // the table's rows of the track, in table order
+    std::size_t scenes = 0, pairs = 0;            // as the programs' rule models it
+    std::optional<tracks::packed_track> model;    // the model shown
+    std::string modelled_for;                     // its reference asked for ("": the programs' rule)
+    std::optional<tarvel::coherence_model> coherence;  // the model its rows' coherence is from
 };
 
 struct explorer_state {
-    bool detail = false;
-    std::string table_name;            // the result table's file name, as the page names it
-    std::string checked;               // the conditions the whole table's checks last took
-    std::vector<tracks::pair_row> rows;               // the whole table, in table order
-    std::optional<std::string> fixed_master;          // the master of every row, if one
-    std::vector<std::unique_ptr<loaded_track>> tracks;
-    std::optional<tracks::table_index> index;         // made for the first export
-    std::string text;                  // the last call's answer
-    std::vector<double> figures;       // pair figures of the last tx_track
-    std::vector<std::uint32_t> reasons; // per pair of the last tx_choose (network::reason bits)
+    std::string table_name;  // the result table's file name, as the page names it
+    std::string checked;     // the conditions the whole table's checks last took
+    tracks::packed_table table;
+    std::optional<tracks::packed_reader> reader;
+    std::vector<double> coherence_read;  // per row: the coherence the detail table gives
+    std::vector<loaded_track> tracks;    // in key order
+    std::string buffer;                  // the piece of a table the page writes
+    std::string text;                    // the last call's answer
+    std::string bytes;                   // the last export's bytes
+    // Per pair of the last tx_track's model, and per pair and scene of the last tx_choose.
+    std::vector<std::uint32_t> pair_master, pair_slave, pair_rows;
+    std::vector<std::int32_t> pair_days;
+    std::vector<double> pair_bperp;
+    std::vector<std::uint32_t> reasons;
     std::vector<std::int32_t> component;
 };
 
@@ -99,10 +88,11 @@ const char* answer(std::string text) {
 
 const char* error_answer(const std::string& why) { return answer("{\"error\": " + json_string(why) + "}"); }
 
-// A refusal of the whole table's checks: the option it refuses, for the page to show it
-// at that control.
-struct table_refused : driver_error {
-    explicit table_refused(const net::table_refusal& r) : driver_error(r.message, 1), option(r.option) {}
+// A refusal of the conditions (by the option reader or the whole table's checks): the
+// option it refuses, for the page to show it at that control.
+struct refused : driver_error {
+    refused(const std::string& message, std::string refused_option)
+        : driver_error(message, 1), option(std::move(refused_option)) {}
     std::string option;
 };
 
@@ -111,7 +101,7 @@ template <class F>
 const char* guarded(F&& body) {
     try {
         return body();
-    } catch (const table_refused& e) {
+    } catch (const refused& e) {
         return answer("{\"error\": " + json_string(e.what()) + ", \"option\": " + json_string(e.option) + "}");
     } catch (const driver_error& e) {
         return error_answer(e.what());
@@ -136,18 +126,18 @@ std::vector<std::string> lines_of(const char* text) {
     return lines;
 }
 
-// Tarvel_network's arguments, one per line, read by the program's own reader; the
+// Tarvel_network's arguments, one per line, read by the network's option reader; the
 // table's files are the module's.
-network::options read_options(const char* args) {
+net::network_options read_options(const char* args) {
     std::vector<std::string> list = lines_of(args);
-    if (state().detail) {
+    if (state().table.with_detail) {
         list.emplace_back("--detail");
         list.emplace_back(k_detail_path);
     }
-    network::options opt;
-    std::string problem;
-    if (network::parse_args(list, opt, problem) != network::args_status::run)
-        throw driver_error(problem.empty() ? "ERROR : not a set of conditions\n" : problem, 1);
+    net::network_options opt;
+    const net::options_reading r = net::read_network_options(list, opt);
+    if (r.status != net::options_status::run)
+        throw refused(r.problem.empty() ? "ERROR : not a set of conditions\n" : r.problem, r.option);
     return opt;
 }
 
@@ -163,11 +153,8 @@ void check_whole_table(const net::conditions& c) {
         key += "\n" + std::string(net::choice_option(e.list)) + " " + e.text;
     if (key == s.checked) return;
     net::table_check check(c);
-    if (check.reads_rows())
-        check.add(s.rows);
-    else
-        check.count_rows(s.rows.size());
-    if (const std::optional<net::table_refusal> r = check.refusal(s.table_name)) throw table_refused(*r);
+    check.add(s.table);
+    if (const std::optional<net::table_refusal> r = check.refusal(s.table_name)) throw refused(r->message, r->option);
     s.checked = key;
 }
 
@@ -183,76 +170,56 @@ net::pair_edits read_edits(const char* text) {
 // The track's rows with their coherence from `model` (or the table's); true when it
 // changed.
 bool set_coherence(loaded_track& t, const std::optional<tarvel::coherence_model>& model) {
+    explorer_state& s = state();
     const auto same = [](const tarvel::coherence_model& a, const tarvel::coherence_model& b) {
         return a.gamma0 == b.gamma0 && a.gamma_inf == b.gamma_inf && a.tau_days == b.tau_days;
     };
-    if (model.has_value() == t.modelled.has_value() && (!model || same(*model, *t.modelled))) return false;
-    t.modelled.reset();
+    if (model.has_value() == t.coherence.has_value() && (!model || same(*model, *t.coherence))) return false;
+    if (!s.table.with_detail) {
+        t.coherence = model;
+        return false;
+    }
+    t.coherence.reset();
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
-        tracks::pair_row& r = *t.rows[i];
-        if (!r.detail) continue;
-        r.detail->coherence = t.coherence[i];
-        if (model) {
-            try {
-                net::remodel(r, *model);
-            } catch (const tarvel::figures_error& e) {
-                for (std::size_t j = 0; j <= i; ++j)
-                    if (t.rows[j]->detail) t.rows[j]->detail->coherence = t.coherence[j];
-                fail_run("ERROR : the coherence of pair %d of '%s' cannot be modelled: %s\n", r.no, k_detail_path,
-                     e.what());
-            }
+        tarvel::detail_row& d = s.table.detail[t.rows[i]];
+        d.coherence = s.coherence_read[t.rows[i]];
+        if (!model) continue;
+        try {
+            net::remodel(d, *model);
+        } catch (const tarvel::figures_error& e) {
+            for (std::size_t j = 0; j <= i; ++j) s.table.detail[t.rows[j]].coherence = s.coherence_read[t.rows[j]];
+            fail_run(net::msg::cannot_remodel, s.table.no[t.rows[i]], k_detail_path, e.what());
         }
     }
-    t.modelled = model;
+    t.coherence = model;
     return true;
 }
 
 loaded_track& track_at(int track) {
     explorer_state& s = state();
     if (track < 0 || static_cast<std::size_t>(track) >= s.tracks.size()) fail_run("ERROR : no such track\n");
-    return *s.tracks[static_cast<std::size_t>(track)];
+    return s.tracks[static_cast<std::size_t>(track)];
 }
 
-// Models the track with the scene `reference` as its reference, or by the programs'
-// rule (the master of a table of one master, else the earliest scene).
-void model(loaded_track& t, const std::string* reference) {
-    const std::string asked = reference != nullptr ? *reference : std::string();
-    if (t.modelled_for == asked) return;
-    t.modelled_for.reset();
-    const explorer_state& s = state();
-    std::vector<const tracks::pair_row*> rows(t.rows.begin(), t.rows.end());
-    const std::string* fixed = reference != nullptr ? reference : s.fixed_master ? &*s.fixed_master : nullptr;
-    t.model = tracks::build_track(t.key, rows, fixed);
-    t.modelled_for = asked;
-}
-
-// The detail table's rows given to the result rows, checked as the programs check them:
-// the header, then one matching row per result row and nothing after (blank lines aside).
-void attach_details(const std::string& text, std::vector<tracks::pair_row>& rows) {
-    std::string_view rest(text);
-    std::size_t line_no = 0, next = 0;
-    bool header = false;
-    while (!rest.empty()) {
-        const std::size_t eol = rest.find('\n');
-        const std::string_view line = rest.substr(0, eol);
-        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
-        ++line_no;
-        if (tarvel::trim(line).empty()) continue;
-        if (!header) {
-            header = true;
-            if (std::string why = tarvel::check_detail_header(line); !why.empty())
-                fail_run(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
-            continue;
-        }
-        if (next == rows.size()) fail_run(tracks::msg::detail_extra_row, k_detail_path, line_no, k_result_path);
-        tarvel::detail_row d;
-        if (std::string why = tarvel::parse_detail_row(line, d); !why.empty())
-            fail_run(tracks::msg::not_a_detail_table, k_detail_path, line_no, why.c_str());
-        if (std::string why = tarvel::detail_mismatch(d, rows[next]); !why.empty())
-            fail_run(tracks::msg::detail_mismatch, k_detail_path, line_no, k_result_path, rows[next].line, why.c_str());
-        rows[next++].detail = std::move(d);
+// The track's model with the scene `reference` as its reference ("": the programs'
+// rule, the fixed master or the earliest scene).
+const tracks::packed_track& model(loaded_track& t, const std::string& reference) {
+    if (!t.model || t.modelled_for != reference) {
+        t.model.reset();
+        t.model = tracks::model_packed_track(state().table, t.rows, reference.empty() ? nullptr : &reference);
+        t.modelled_for = reference;
     }
-    if (next < rows.size()) fail_run(tracks::msg::detail_ends, k_detail_path, rows[next].line, k_result_path);
+    return *t.model;
+}
+
+// A call that answers nothing on success (0), or its error.
+template <class F>
+const char* quiet(F&& body) {
+    const char* a = guarded([&] {
+        body();
+        return static_cast<const char*>(nullptr);
+    });
+    return a;
 }
 
 }  // namespace
@@ -262,65 +229,124 @@ extern "C" {
 // The length of the last answer, in bytes.
 std::size_t tx_text_size() { return state().text.size(); }
 
-// Reads the tables the page wrote (the detail table when `with_detail`) with the table
-// readers in one pass over their texts, checks the detail rows against the result rows as
-// the programs do, and models every track. `name` is the result table's file name (as
-// the programs' refusals name the table). Answers the tracks: name, key, scenes, pairs
-// and rows of each.
-const char* tx_open(int with_detail, const char* name) {
-    return guarded([&] {
+// What the page names as Tarvel_network does: the options that choose a network (name
+// without "--", whether it takes a value, needs the detail table, is given once per
+// value), and the reasons a pair is chosen (name, bit).
+const char* tx_vocabulary() {
+    return guarded([] {
+        std::string json = "{\"options\": [";
+        bool first = true;
+        for (const net::option_spec& o : net::k_network_options) {
+            if (!o.chooses) continue;
+            json += format_text("%s{\"name\": %s, \"value\": %s, \"figures\": %s, \"repeated\": %s}",
+                                first ? "" : ", ", json_string(o.name + 2).c_str(), o.valued ? "true" : "false",
+                                o.needs_figures ? "true" : "false", o.repeated ? "true" : "false");
+            first = false;
+        }
+        json += "], \"reasons\": [";
+        first = true;
+        for (const net::reason_name& r : net::k_reason_names) {
+            json += format_text("%s{\"name\": %s, \"bit\": %u}", first ? "" : ", ", json_string(r.name).c_str(),
+                                static_cast<unsigned>(r.bit));
+            first = false;
+        }
+        return answer(json + "]}");
+    });
+}
+
+// The Tarvel_network command of `args` (one per line) as a shell reads it:
+// {"command": "..."}.
+const char* tx_command(const char* args) {
+    return guarded([&] { return answer("{\"command\": " + json_string(net::network_command(lines_of(args))) + "}"); });
+}
+
+// Begins reading a table (with its detail table when `with_detail`) of `result_bytes`
+// bytes; `name` is the result table's file name (as the programs' refusals name the table).
+const char* tx_begin(int with_detail, const char* name, double result_bytes) {
+    return quiet([&] {
         explorer_state& s = state();
         s.table_name = name == nullptr ? "" : name;
         s.checked = "\n";  // nothing checked yet
-        s.index.reset();
         s.tracks.clear();
-        s.rows.clear();
-        s.detail = with_detail != 0;
-        const auto read = [](const char* path) {
-            std::string text;
-            const tarvel::input_status status = tarvel::read_input_file(path, k_export_max_bytes, text);
-            if (status != tarvel::input_status::ok)
-                fail_run("ERROR : cannot read '%s' (%s)\n", path, tarvel::input_status_text(status));
-            return text;
-        };
-        try {
-            // The program's row reader, line by line, into the rows kept (one row a line at most).
-            const std::string text = read(k_result_path);
-            s.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-            tarvel::result_reader reader(k_result_path);
-            std::string_view rest(text);
-            while (!rest.empty()) {
-                const std::size_t eol = rest.find('\n');
-                if (!reader.next(rest.substr(0, eol), s.rows.emplace_back())) s.rows.pop_back();
-                rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
-            }
-        } catch (const tarvel::result_table_error& e) {
-            throw driver_error(e.what(), 1);
-        }
-        if (s.detail) attach_details(read(k_detail_path), s.rows);
-        s.fixed_master.reset();
-        bool one_master = !s.rows.empty();
-        for (const tracks::pair_row& r : s.rows) one_master = one_master && r.master.id == s.rows.front().master.id;
-        if (one_master) s.fixed_master = s.rows.front().master.id;
+        s.coherence_read.clear();
+        s.reader.reset();
+        s.reader.emplace(s.table, k_result_path,
+                         with_detail != 0 ? std::optional<std::string>(k_detail_path) : std::nullopt);
+        if (result_bytes > 0) s.reader->expect_result_bytes(static_cast<std::uint64_t>(result_bytes));
+    });
+}
 
-        std::map<tracks::track_key, std::vector<tracks::pair_row*>> by_track;
-        for (tracks::pair_row& r : s.rows) by_track[tracks::key_of(r)].push_back(&r);
-        std::string json = "{\"rows\": " + std::to_string(s.rows.size()) + ", \"figures\": " +
-                           (s.detail ? "true" : "false") + ", \"tracks\": [";
-        for (auto& [key, rows] : by_track) {
-            auto t = std::make_unique<loaded_track>();
-            t->key = key;
-            t->rows = std::move(rows);
-            t->coherence.reserve(t->rows.size());
-            for (const tracks::pair_row* r : t->rows) t->coherence.push_back(r->detail ? r->detail->coherence : 0.0);
-            model(*t, nullptr);
-            const tracks::track_model& m = t->model;
+// A buffer of `size` bytes for the page to write the next piece of a table into.
+char* tx_buffer(std::size_t size) {
+    std::string& b = state().buffer;
+    if (b.size() < size) b.resize(size);
+    return b.data();
+}
+
+// The next `size` bytes of the buffer are the next piece of the result table (`detail`
+// 0) or of the detail table (1): read at once, line by line.
+const char* tx_feed(int detail, std::size_t size) {
+    return quiet([&] {
+        explorer_state& s = state();
+        if (!s.reader) fail_run("ERROR : no table is being read\n");
+        const std::string_view piece(s.buffer.data(), std::min(size, s.buffer.size()));
+        if (detail != 0)
+            s.reader->add_detail(piece);
+        else
+            s.reader->add_result(piece);
+    });
+}
+
+// The result table (`detail` 0) or the detail table (1) has ended.
+const char* tx_end(int detail) {
+    return quiet([&] {
+        explorer_state& s = state();
+        if (!s.reader) fail_run("ERROR : no table is being read\n");
+        if (detail != 0)
+            s.reader->end_detail();
+        else
+            s.reader->end_result();
+    });
+}
+
+// After the tables are read: models every track (by the programs' rule) and answers the
+// tracks: name, key, scenes, pairs and rows of each.
+const char* tx_open() {
+    return guarded([&] {
+        explorer_state& s = state();
+        s.reader.reset();
+        const tracks::packed_table& table = s.table;
+        if (table.with_detail) {
+            s.coherence_read.resize(table.rows());
+            for (std::size_t i = 0; i < table.rows(); ++i) s.coherence_read[i] = table.detail[i].coherence;
+        }
+        // The tracks in key order, each with its rows in table order.
+        std::vector<std::uint32_t> order(table.tracks.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&table](std::uint32_t a, std::uint32_t b) { return table.tracks[a] < table.tracks[b]; });
+        std::vector<std::uint32_t> place(order.size());
+        s.tracks.resize(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            place[order[i]] = static_cast<std::uint32_t>(i);
+            s.tracks[i].key = table.tracks[order[i]];
+        }
+        for (std::uint32_t r = 0; r < table.rows(); ++r) s.tracks[place[table.track[r]]].rows.push_back(r);
+
+        std::string json = "{\"rows\": " + std::to_string(table.rows()) + ", \"figures\": " +
+                           (table.with_detail ? "true" : "false") + ", \"tracks\": [";
+        for (std::size_t i = 0; i < s.tracks.size(); ++i) {
+            loaded_track& t = s.tracks[i];
+            const tracks::track_model& m = model(t, "").model;
+            t.scenes = m.scenes.size();
+            t.pairs = m.pairs.size();
             json += format_text("%s{\"name\": %s, \"rsp\": %d, \"direction\": %s, \"frame\": %d, \"scenes\": %zu, "
                                 "\"pairs\": %zu, \"rows\": %zu}",
-                                s.tracks.empty() ? "" : ", ", json_string(m.name).c_str(), m.key.rsp,
+                                i ? ", " : "", json_string(m.name).c_str(), m.key.rsp,
                                 json_string(m.key.direction).c_str(), m.key.frame, m.scenes.size(), m.pairs.size(),
                                 m.row_count);
-            s.tracks.push_back(std::move(t));
+            // One model at a time is kept: the one the page shows.
+            if (i + 1 < s.tracks.size()) t.model.reset();
         }
         return answer(json + "]}");
     });
@@ -328,16 +354,23 @@ const char* tx_open(int with_detail, const char* name) {
 
 // Models the track anew with the scene `reference` as its reference (empty: the
 // programs' rule). Answers the scenes (id, date, day on the time axis, placed, Bperp
-// to the reference) and fills the pair figures (tx_pair_figures).
+// to the reference) and the median critical baseline of its pairs with figures
+// ("critical", null without); fills the pairs' scenes, days and Bperp (tx_pair_master,
+// tx_pair_slave, tx_pair_days, tx_pair_bperp).
 const char* tx_track(int track, const char* reference) {
     return guarded([&] {
         explorer_state& s = state();
         loaded_track& t = track_at(track);
-        const std::string ref = reference == nullptr ? "" : reference;
-        bool known = false;
-        for (const tracks::scene_node& n : t.model.scenes) known = known || n.id == ref;
-        model(t, !ref.empty() && known ? &ref : nullptr);
-        const tracks::track_model& m = t.model;
+        for (loaded_track& other : s.tracks)
+            if (&other != &t) other.model.reset();
+        std::string ref = reference == nullptr ? "" : reference;
+        if (!ref.empty()) {
+            const tracks::track_model& m = model(t, t.modelled_for).model;
+            if (std::none_of(m.scenes.begin(), m.scenes.end(), [&ref](const tracks::scene_node& n) { return n.id == ref; }))
+                ref.clear();
+        }
+        const tracks::packed_track& p = model(t, ref);
+        const tracks::track_model& m = p.model;
         std::string json = format_text("{\"name\": %s, \"reference\": %zu, \"unplaced\": %zu, \"scenes\": [",
                                        json_string(m.name).c_str(), m.reference, m.unplaced);
         for (std::size_t i = 0; i < m.scenes.size(); ++i) {
@@ -347,59 +380,78 @@ const char* tx_track(int track, const char* reference) {
                                 number(tarvel::days_since_epoch(n.time)).c_str(), n.placed ? "true" : "false",
                                 number(n.bperp_m).c_str());
         }
-        json += "]}";
-        const double none = std::numeric_limits<double>::quiet_NaN();
-        s.figures.assign(m.pairs.size() * f_count, none);
-        for (std::size_t k = 0; k < m.pairs.size(); ++k) {
-            const tracks::track_pair& p = m.pairs[k];
-            const tracks::pair_row& first = *p.rows.front();
-            double* f = &s.figures[k * f_count];
-            f[f_master] = static_cast<double>(p.master);
-            f[f_slave] = static_cast<double>(p.slave);
-            f[f_days] = static_cast<double>(p.days);
-            f[f_bperp] = first.bperp_m;
-            f[f_no] = first.no;
-            f[f_rows] = static_cast<double>(p.rows.size());
-            if (first.detail && first.detail->sensor_figures) {
-                const tarvel::detail_row& d = *first.detail;
-                if (d.height_of_ambiguity_m) f[f_hoa] = *d.height_of_ambiguity_m;
-                f[f_ratio] = d.bperp_critical_ratio;
-                f[f_coherence] = d.coherence;
-                f[f_critical] = d.critical_baseline_m;
-            }
+        const std::size_t n = m.pairs.size();
+        s.pair_master.resize(n);
+        s.pair_slave.resize(n);
+        s.pair_days.resize(n);
+        s.pair_bperp.resize(n);
+        s.pair_rows.resize(n);
+        std::vector<double> critical;
+        for (std::size_t k = 0; k < n; ++k) {
+            const tracks::track_pair& pair = m.pairs[k];
+            const std::uint32_t first = p.rows[p.rows_of_pairs.rows[p.rows_of_pairs.start[k]]];
+            s.pair_master[k] = static_cast<std::uint32_t>(pair.master);
+            s.pair_slave[k] = static_cast<std::uint32_t>(pair.slave);
+            s.pair_days[k] = static_cast<std::int32_t>(pair.days);
+            s.pair_bperp[k] = s.table.bperp_m[first];
+            s.pair_rows[k] = first;
+            if (pair.detail != nullptr && pair.detail->sensor_figures) critical.push_back(pair.detail->critical_baseline_m);
         }
-        return answer(json);
+        std::string median = "null";
+        if (!critical.empty()) {
+            const auto mid = critical.begin() + static_cast<std::ptrdiff_t>(critical.size() / 2);
+            std::nth_element(critical.begin(), mid, critical.end());
+            median = number(*mid);
+        }
+        return answer(json + "], \"critical\": " + median + "}");
     });
 }
 
-// The pair figures of the last tx_track: f_count numbers per pair.
-const double* tx_pair_figures() { return state().figures.data(); }
-std::size_t tx_pair_figure_count() { return f_count; }
+const std::uint32_t* tx_pair_master() { return state().pair_master.data(); }
+const std::uint32_t* tx_pair_slave() { return state().pair_slave.data(); }
+const std::int32_t* tx_pair_days() { return state().pair_days.data(); }
+const double* tx_pair_bperp() { return state().pair_bperp.data(); }
+
+// The figures of pair `k` of the last tx_track, from its first row: pair number, rows,
+// height of ambiguity, Bperp over the critical baseline, coherence (modelled anew when
+// the conditions ask for it), critical baseline; null where the row has none.
+const char* tx_pair(int k) {
+    return guarded([&] {
+        explorer_state& s = state();
+        if (k < 0 || static_cast<std::size_t>(k) >= s.pair_rows.size()) fail_run("ERROR : no such pair\n");
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const std::uint32_t r = s.pair_rows[kk];
+        std::string hoa = "null", ratio = "null", coherence = "null", critical = "null";
+        if (s.table.with_detail && s.table.detail[r].sensor_figures) {
+            const tarvel::detail_row& d = s.table.detail[r];
+            if (d.height_of_ambiguity_m) hoa = number(*d.height_of_ambiguity_m);
+            ratio = number(d.bperp_critical_ratio);
+            coherence = number(d.coherence);
+            critical = number(d.critical_baseline_m);
+        }
+        return answer(format_text("{\"no\": %d, \"hoa\": %s, \"ratio\": %s, \"coherence\": %s, \"critical\": %s}",
+                                  s.table.no[r], hoa.c_str(), ratio.c_str(), coherence.c_str(), critical.c_str()));
+    });
+}
 
 // Chooses the network of a track for Tarvel_network's arguments `args` (one per line)
 // and the hand-made `edits`. Answers the counts; the reasons per pair (tx_reasons) and
-// the components per scene (tx_components) follow. The coherence of the pairs (in the
-// figures, column f_coherence) is the modelled one when the arguments ask for a model.
+// the components per scene (tx_components) follow.
 const char* tx_choose(int track, const char* args, const char* edits) {
     return guarded([&] {
         explorer_state& s = state();
         loaded_track& t = track_at(track);
-        const network::options opt = read_options(args);
+        const net::network_options opt = read_options(args);
         check_whole_table(opt.cond);
         const bool remodelled = set_coherence(t, opt.model);
-        net::track_network chosen = net::select_network(t.model, opt.cond);
-        net::apply_edits(t.model, read_edits(edits), chosen);
+        const tracks::track_model& m = model(t, t.modelled_for).model;
+        net::track_network chosen = net::select_network(m, opt.cond);
+        net::apply_edits(m, read_edits(edits), chosen);
         s.reasons.assign(chosen.reasons.begin(), chosen.reasons.end());
         s.component.assign(chosen.component.begin(), chosen.component.end());
-        if (remodelled && s.figures.size() == t.model.pairs.size() * f_count)
-            for (std::size_t k = 0; k < t.model.pairs.size(); ++k) {
-                const tracks::pair_row& first = *t.model.pairs[k].rows.front();
-                if (first.detail && first.detail->sensor_figures)
-                    s.figures[k * f_count + f_coherence] = first.detail->coherence;
-            }
         return answer(format_text("{\"chosen\": %zu, \"pairs\": %zu, \"components\": %zu, \"components_before\": %zu, "
                                   "\"joined\": %zu, \"remodelled\": %s}",
-                                  chosen.chosen, t.model.pairs.size(), chosen.components, chosen.components_before,
+                                  chosen.chosen, m.pairs.size(), chosen.components, chosen.components_before,
                                   chosen.joined, remodelled ? "true" : "false"));
     });
 }
@@ -408,45 +460,60 @@ const std::uint32_t* tx_reasons() { return state().reasons.data(); }
 const std::int32_t* tx_components() { return state().component.data(); }
 
 // The network of the whole table as Tarvel_network writes it for `args` and `edits`:
-// answers {"messages", "csv", "lists": {track: date list}}.
+// network.csv and each track's <track>_network.txt, made from the rows held by their
+// writers, into one text (tx_bytes). Answers where each is in it:
+// {"csv": [offset, length], "lists": {track: [offset, length]}}.
 const char* tx_export(const char* args, const char* edits) {
     return guarded([&] {
         explorer_state& s = state();
-        const network::options opt = read_options(args);
+        const net::network_options opt = read_options(args);
         check_whole_table(opt.cond);
-        // The program's reading of the table, by track, for its writer.
-        if (!s.index) {
-            std::optional<std::string> detail;
-            if (s.detail) detail = k_detail_path;
-            s.index = tracks::index_table(k_result_path, detail);
+        const net::pair_edits hand = read_edits(edits);
+        const tracks::packed_table& table = s.table;
+        std::string& out = s.bytes;
+        out.clear();
+        out += net::network_csv_header(table.with_detail);
+        std::vector<std::pair<std::string, std::string>> lists;
+        tarvel::tracks::pair_row row;
+        std::vector<tracks::export_cell> cells;
+        tarvel::string_sink said;  // what Tarvel_network says of each track: not shown
+        bool star_found = false;
+        for (loaded_track& t : s.tracks) {
+            set_coherence(t, opt.model);
+            // The programs' model of the track (the one shown when it has their reference).
+            std::optional<tracks::packed_track> own;
+            if (!t.model || !t.modelled_for.empty())
+                own = tracks::model_packed_track(table, t.rows, nullptr);
+            const tracks::packed_track& p = own ? *own : *t.model;
+            net::track_network chosen = net::choose_track(p.model, opt.cond, said);
+            star_found = star_found || chosen.star_found;
+            net::apply_edits(p.model, hand, chosen);
+            std::vector<std::size_t> line_of(p.rows.size());
+            for (std::size_t i = 0; i < p.rows.size(); ++i) line_of[i] = table.line[p.rows[i]];
+            const std::vector<net::chosen_row> rows = net::chosen_rows(p.model, chosen, p.rows_of_pairs, line_of);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::size_t before = out.size();
+                table.row(p.rows[rows[i].row], row);
+                net::append_network_csv_row(out, row, table.with_detail, rows[i].reasons, rows[i].component, cells);
+                // Room for the track's rows at once, each a quarter longer than its first (the
+                // text never grows by doubling, which would hold both copies at once).
+                if (i == 0) out.reserve(out.size() + (out.size() - before) * 5 / 4 * rows.size());
+            }
+            lists.emplace_back(p.model.name, net::network_date_list(p.model, chosen));
         }
-        net::network_request request{opt.cond, opt.model, read_edits(edits)};
-        // The module's file system starts with a mask of 0777: files would be made
-        // unreadable. The usual mask of a user.
-        ::umask(022);
-        std::error_code ec;
-        std::filesystem::remove_all(k_out_dir, ec);
-        const std::filesystem::path dir = tracks::make_output_dir(k_out_dir);
-        std::vector<std::string> inputs = {k_result_path};
-        if (s.index->detail_path) inputs.push_back(k_detail_path);
-        tarvel::output_set outputs(std::move(inputs));
-        tarvel::string_sink messages;
-        net::write_network(*s.index, request, dir, messages, nullptr, outputs);
-        const auto read_back = [](const std::filesystem::path& path) {
-            std::string text;
-            if (tarvel::read_input_file(path.string(), k_export_max_bytes, text) != tarvel::input_status::ok)
-                fail_run("ERROR : cannot read back '%s'\n", path.string().c_str());
-            return text;
-        };
-        std::string json = "{\"messages\": " + json_string(messages.text()) +
-                           ", \"csv\": " + json_string(read_back(dir / net::k_network_csv)) + ", \"lists\": {";
-        for (std::size_t i = 0; i < s.tracks.size(); ++i) {
-            const std::string& name = s.tracks[i]->model.name;
-            json += (i ? ", " : "") + json_string(name) + ": " +
-                    json_string(read_back(dir / (name + "_network.txt")));
+        if (opt.cond.design.star && !star_found)
+            fail_run(net::msg::unknown_reference, s.table_name.c_str(), opt.cond.design.star->c_str());
+        std::string json = format_text("{\"csv\": [0, %zu], \"lists\": {", out.size());
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            json += format_text("%s%s: [%zu, %zu]", i ? ", " : "", json_string(lists[i].first).c_str(), out.size(),
+                                lists[i].second.size());
+            out += lists[i].second;
         }
         return answer(json + "}}");
     });
 }
+
+// The last export's bytes.
+const char* tx_bytes() { return state().bytes.data(); }
 
 }  // extern "C"

@@ -106,8 +106,67 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return {first + n, errc{}};
 }
 
+namespace tarvel_compat {
+// printf's "%.*f" of a finite value of magnitude below 2^63 with at most 22 decimals,
+// exactly, in integers: the value is m 2^e (m below 2^53); m 10^p fits 128 bits, and
+// shifted right by -e with the remainder rounded half to even it is the value times 10^p
+// rounded as printf rounds it. Writes the digits into `buf` and gives their count, or 0
+// when the value is not one of these (printf writes it then).
+inline int fixed_digits(double value, int precision, char* buf) {
+    if (!isfinite(value) || precision < 0 || precision > 22 || fabs(value) >= 9.2e18) return 0;
+    int exponent = 0;
+    const double fraction = frexp(fabs(value), &exponent);  // value = fraction 2^exponent, fraction in [0.5, 1)
+    const unsigned long long m = static_cast<unsigned long long>(ldexp(fraction, 53));
+    const int e = exponent - 53;
+    static constexpr unsigned long long k_tens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                    10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL};
+    unsigned __int128 scaled = m;
+    for (int left = precision; left > 0; left -= 10) scaled *= k_tens[left < 10 ? left : 10];
+    unsigned __int128 q;
+    if (e >= 0) {
+        if (e >= 127 || (scaled >> (127 - e)) != 0) return 0;  // beyond 128 bits: printf
+        q = scaled << e;
+    } else if (-e >= 128) {
+        q = 0;
+    } else {
+        const int k = -e;
+        q = scaled >> k;
+        const unsigned __int128 rest = scaled - (q << k), half = static_cast<unsigned __int128>(1) << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    char digits[64];
+    int n = 0;
+    while (q > ~0ULL) {  // digits of 128 bits while they do not fit 64
+        digits[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
+        q /= 10;
+    }
+    for (unsigned long long rest = static_cast<unsigned long long>(q);;) {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(rest % 10));
+        rest /= 10;
+        if (rest == 0) break;
+    }
+    while (n <= precision) digits[n++] = '0';  // at least one digit before the point
+    int out = 0;
+    if (signbit(value)) buf[out++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        buf[out++] = digits[i];
+        if (i == precision && precision > 0) buf[out++] = '.';
+    }
+    return out;
+}
+}  // namespace tarvel_compat
+
 // printf's "%.*f": the exactly rounded decimals, as the library's to_chars gives them.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
+    if (fmt == chars_format::fixed) {
+        char digits[64];
+        const int n = tarvel_compat::fixed_digits(value, precision, digits);
+        if (n > 0) {
+            if (n > last - first) return {last, errc::value_too_large};
+            memcpy(first, digits, static_cast<size_t>(n));
+            return {first + n, errc{}};
+        }
+    }
     char buf[400];
     const int n = fmt == chars_format::fixed ? snprintf(buf, sizeof buf, "%.*f", precision, value)
                                              : snprintf(buf, sizeof buf, "%.*g", precision, value);
@@ -122,7 +181,18 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
     if (fmt != chars_format::fixed) return {last, errc::value_too_large};
     for (int decimals = 0; decimals <= 340; ++decimals) {
         char buf[400];
-        const int n = snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        int n = tarvel_compat::fixed_digits(value, decimals, buf);
+        if (n > 0) {
+            double back = 0;
+            if (tarvel_compat::exact_decimal(buf, buf + n, back) ? back == value
+                                                                 : strtod(string(buf, static_cast<size_t>(n)).c_str(), nullptr) == value) {
+                if (n > last - first) return {last, errc::value_too_large};
+                memcpy(first, buf, static_cast<size_t>(n));
+                return {first + n, errc{}};
+            }
+            continue;
+        }
+        n = snprintf(buf, sizeof buf, "%.*f", decimals, value);
         if (n < 0 || n >= static_cast<int>(sizeof buf)) break;
         if (strtod(buf, nullptr) == value || !isfinite(value)) {
             if (n > last - first) return {last, errc::value_too_large};

@@ -1,4 +1,5 @@
-// Fuzz targets over Tarvel_network's option reader (which the page explorer also runs):
+// Fuzz targets over the network's option reader (Tarvel_network's, the page explorer's
+// and the Python module's):
 // the arguments, each ended by a NUL byte. Each checks what the reader promises.
 #include <cmath>
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/targets.h"
-#include "network/network_main.h"
+#include "tarvel/network/options.h"
 #include "tarvel/text/csv.h"
 
 namespace {
@@ -26,11 +27,12 @@ int network_options(const std::uint8_t* data, std::size_t size) {
             arg += static_cast<char>(data[i]);
         }
     }
-    network::options opt;
-    std::string problem;
-    const network::args_status st = network::parse_args(args, opt, problem);
-    if (st == network::args_status::error) {
-        if (problem.rfind("ERROR : ", 0) != 0 || problem.back() != '\n') __builtin_trap();
+    tarvel::network::network_options opt;
+    const tarvel::network::options_reading r = tarvel::network::read_network_options(args, opt);
+    if (r.status == tarvel::network::options_status::error) {
+        if (r.problem.rfind("ERROR : ", 0) != 0 || r.problem.back() != '\n') __builtin_trap();
+        // The option refused is one of the reader's, or none (an unknown option, an extra argument).
+        if (!r.option.empty() && tarvel::network::find_option(r.option) == nullptr) __builtin_trap();
         return 0;
     }
     const tarvel::network::conditions& c = opt.cond;

@@ -1,6 +1,6 @@
-// The message texts of the network selection program of its own (those of choosing
-// and writing the network are tarvel/network/messages.h, of reading the tables
-// tarvel/tracks/messages.h).
+// The message texts of the network selection program of its own (those of reading its
+// options, choosing and writing the network are tarvel/network/messages.h, of reading
+// the tables tarvel/tracks/messages.h).
 #pragma once
 
 namespace netmsg {
@@ -56,14 +56,5 @@ inline constexpr char usage[] =
     "  --help, --version\n";
 inline constexpr char version[] = "Tarvel_network %s\n";
 
-inline constexpr char unknown_option[] = "ERROR : unknown option '%s' (Tarvel_network --help lists them)\n";
-inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
-inline constexpr char bad_value[] = "ERROR : invalid value '%s' for %s (%s)\n";
-inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
-inline constexpr char needs_geojson[] = "ERROR : %s needs --geojson\n";
-inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
-
-inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
-inline constexpr char cannot_read_list[] = "cannot read '%s': %s";
 
 }  // namespace netmsg

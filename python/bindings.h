@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tarvel/network/options.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/search/in_process_engine.h"
 #include "tarvel/time/civil_time.h"
@@ -38,15 +39,12 @@ tarvel::look_geometry geometry_by_name(const std::string& name);
 // Rows are numbered as lines from 2 in the order given.
 std::vector<tarvel::tracks::pair_row> pair_rows_of(const pybind11::dict& columns);
 
-// The conditions of select_network's arguments, read as Tarvel_network's options read
-// them (ValueError for what they refuse).
-tarvel::network::conditions conditions_of(
-    std::optional<double> max_days, std::optional<double> max_bperp, std::optional<double> max_ratio,
-    std::optional<double> min_coherence, const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
-    std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
-    std::optional<std::string> star, bool delaunay, bool spanning_tree,
-    const std::vector<std::pair<double, double>>& hierarchy, const std::vector<std::string>& exclude_scenes,
-    const std::vector<std::string>& exclude_pairs, const std::vector<std::string>& include_pairs);
+// The network's options of select_network's keyword arguments (a dict from each keyword,
+// an option's name without "--" and '-' written '_', to its value; None for none),
+// read by Tarvel_network's option reader (ValueError for what it refuses, naming the
+// keyword); conditions_of: their conditions.
+tarvel::network::network_options options_of(const pybind11::dict& conditions);
+tarvel::network::conditions conditions_of(const pybind11::dict& conditions);
 
 // The network of each track of `rows` as `chosen` (per row; the rows of a pair alike)
 // gives it: every pair chosen or not, its components numbered as Tarvel_network numbers

@@ -67,7 +67,7 @@ echo "made $out/sample-plot.svg and $out/sample-network.svg"
 echo "made $out/sample-map.svg"
 
 if Tarvel_plot --detail detail_101.csv --html explorer.html result_101.txt >/dev/null; then
-  /usr/bin/python3 - "$root/explorer" "$PWD/explorer.html" "$out/explorer.png" <<'PY'
+  /usr/bin/python3 - "$root/tests/explorer" "$PWD/explorer.html" "$out/explorer.png" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 import page_browser
@@ -91,7 +91,7 @@ fi
 /usr/bin/python3 - "$root" "$build" "$scratch" "$out/notebook.png" <<'PY'
 import os, shutil, subprocess, sys, time
 root, build, scratch, target = sys.argv[1:]
-sys.path.insert(0, os.path.join(root, "explorer"))
+sys.path.insert(0, os.path.join(root, "tests", "explorer"))
 import page_browser
 try:
     import nbclient, nbconvert, nbformat, ipykernel  # noqa: F401

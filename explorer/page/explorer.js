@@ -7,23 +7,18 @@
 // UTF-8 decoding (shown()), and what is typed is sent as its UTF-8 bytes.
 'use strict';
 (function () {
-  // Conditions: the fragment's names are Tarvel_network's option names.
-  const k_valued = ['max-days', 'max-bperp', 'max-ratio', 'min-coherence', 'nearest', 'bridges', 'coherence-model',
-                    'sequential', 'star', 'hierarchy', 'exclude-scenes', 'exclude-pairs', 'include-pairs'];
-  // Options without a value (checkboxes), named in the fragment as name=1.
-  const k_flags = ['connect', 'delaunay', 'spanning-tree'];
-  const k_figure_options = ['max-ratio', 'min-coherence', 'coherence-model'];
-  // Pair figures per pair, as the module gives them (explorer_api.cpp, pair_figure).
-  const F = { master: 0, slave: 1, days: 2, bperp: 3, no: 4, rows: 5, hoa: 6, ratio: 7, coherence: 8, critical: 9 };
-  // Reasons (bits) as Tarvel_network names them (core/tarvel/network/selection.h).
-  const R = { limits: 1, nearest: 2, bridge: 4, joining: 8, hand: 16, sequential: 32, star: 64, delaunay: 128,
-              tree: 256, hierarchy: 512, list: 1024 };
+  // Conditions: Tarvel_network's option names, as the module gives them
+  // (tx_vocabulary): the controls' ids and the fragment's names. Options with a value
+  // (text fields), those given once per value (a field of values separated by commas,
+  // named in the fragment once for each), those without a value (checkboxes, named in
+  // the fragment as name=1), and those that need the detail table.
+  let k_valued = [], k_repeated = [], k_flags = [], k_figure_options = [];
+  // Reasons (bits) by Tarvel_network's names, from the module, in the order it writes them.
+  let R = {};
   // Not-chosen pairs are drawn faint up to this many; beyond, only the chosen ones, and of
   // those the first k_draw_max in table order (the list and the export hold them all).
   const k_faint_max = 5000;
   const k_draw_max = 15000;
-  // Lines stroked together.
-  const k_batch = 256;
   // The pair list holds every chosen pair; of them, the rows in sight (k_list_rows at a
   // time, each of rowPx pixels: two lines of k_line_px, or as many as the longest reason
   // needs) are made, anew as the list scrolls.
@@ -40,11 +35,12 @@
   let M = null;             // the module
   let tables = null;        // what tx_open answered
   let tableName = '';       // the result table's file name, as shown
-  let track = null;         // what tx_track answered, plus figures
+  let track = null;         // what tx_track answered, with the pairs' scenes, days and Bperp
+                            // (typed arrays: master, slave, days, bperp) and their count
   let net = null;           // the network shown: the last one chosen for the track (its reasons,
                             // components, counts and `command`), or one of nothing chosen
   let refusal = null;       // the refusal of the conditions asked for: {text, option}, or null
-  const view = { track: 0, ref: '', values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set() };
+  const view = { track: 0, ref: '', values: {}, flags: new Set(), added: new Set(), removed: new Set() };
   let dropped = [];         // conditions of the link this page cannot take (no detail table)
   let startView = '';       // the view the page opens with when its URL has no fragment
   let box = null;           // shown ranges {x0, x1, y0, y1}
@@ -76,8 +72,12 @@
     const text = textOfBytes(M.HEAPU8.subarray(ptr, ptr + M._tx_text_size()));
     return JSON.parse(text);
   }
-  // Calls a function of the module with string arguments (NUL-ended bytes).
-  function call(fn, ...args) {
+  // Calls a function of the module with string arguments (NUL-ended bytes), answering
+  // its JSON answer.
+  function call(fn, ...args) { return answerOf(call0(fn, ...args)); }
+
+  // Calls a function of the module with string arguments, answering its return value.
+  function call0(fn, ...args) {
     const ptrs = [];
     try {
       const values = args.map((a) => {
@@ -89,7 +89,7 @@
         ptrs.push(p);
         return p;
       });
-      return answerOf(fn.apply(null, values));
+      return fn.apply(null, values);
     } finally {
       ptrs.forEach((p) => M._free(p));
     }
@@ -100,9 +100,26 @@
 
   // ---- Pairs named by their scenes ----
   const pairKey = (a, b) => (a < b ? a + '\n' + b : b + '\n' + a);
-  const keyOfPair = (k) => pairKey(track.scenes[track.figures[k * track.nf + F.master]].id,
-                                   track.scenes[track.figures[k * track.nf + F.slave]].id);
+  const keyOfPair = (k) => pairKey(track.scenes[track.master[k]].id, track.scenes[track.slave[k]].id);
+  // The pairs removed by hand on the track shown, by their index (made anew at each change).
+  let removedPairs = new Set();
+  function findRemoved() {
+    removedPairs = new Set();
+    if (!view.removed.size) return;
+    const index = new Map(track.scenes.map((sc, i) => [sc.id, i]));
+    const n = track.scenes.length, wanted = new Set();
+    for (const key of view.removed) {
+      const [a, b] = key.split('\n').map((id) => index.get(id));
+      if (a !== undefined && b !== undefined) wanted.add(Math.min(a, b) * n + Math.max(a, b));
+    }
+    for (let k = 0; k < track.count; ++k) {
+      const a = track.master[k], b = track.slave[k];
+      if (wanted.has(Math.min(a, b) * n + Math.max(a, b))) removedPairs.add(k);
+    }
+  }
 
+  // The values of a repeated option's field.
+  const valuesOf = (name) => (view.values[name] || '').split(',').map((s) => s.trim()).filter((s) => s !== '');
   // Tarvel_network's arguments for the conditions, one per line.
   function argumentsOf() {
     const args = [];
@@ -111,7 +128,7 @@
       if (v === '' || (!tables.figures && k_figure_options.includes(name))) continue;
       args.push('--' + name, v);
     }
-    for (const w of view.seasons.split(',').map((s) => s.trim()).filter((s) => s !== '')) args.push('--season', w);
+    for (const name of k_repeated) for (const v of valuesOf(name)) args.push('--' + name, v);
     for (const name of k_flags) if (view.flags.has(name)) args.push('--' + name);
     return args;
   }
@@ -121,18 +138,18 @@
     for (const k of view.removed) lines.push('-', ...k.split('\n'));
     return lines.join('\n');
   }
-  // The Tarvel_network command of the arguments, as a shell reads it.
+  // The Tarvel_network command of the arguments, as a shell reads it (the module's quoting).
   function commandOf(args) {
     const all = args.slice();
     if (tables.figures) all.push('--detail', 'DETAIL');
-    return 'Tarvel_network ' + all.map((a) => shown(a)).map((a) => (/^[\w.,:+\/-]+$/.test(a) ? a : "'" + a.replace(/'/g, "'\\''") + "'")).join(' ');
+    return shown(call(M._tx_command, all.join('\n')).command);
   }
 
   // ---- The URL fragment ----
   function readFragment() {
     const h = location.hash.replace(/^#/, '') || startView;
     const parts = h === '' ? [] : h.split('&');
-    const seasons = [];
+    const repeated = {};
     let trackName = null;
     dropped = [];
     for (const part of parts) {
@@ -141,7 +158,7 @@
       const value = at < 0 ? '' : decodeBytes(part.slice(at + 1));
       if (name === 'track') trackName = value;
       else if (name === 'ref') view.ref = value;
-      else if (name === 'season') seasons.push(value);
+      else if (k_repeated.includes(name)) (repeated[name] = repeated[name] || []).push(value);
       else if (k_flags.includes(name)) { if (value !== '0') view.flags.add(name); }
       else if (!tables.figures && k_figure_options.includes(name)) { if (value.trim() !== '') dropped.push(name + '=' + value); }
       else if (k_valued.includes(name)) view.values[name] = value;
@@ -150,7 +167,7 @@
         if (ids.length === 2) (name === 'add' ? view.added : view.removed).add(pairKey(ids[0], ids[1]));
       }
     }
-    view.seasons = seasons.join(', ');
+    for (const name of k_repeated) view.values[name] = (repeated[name] || []).join(', ');
     if (trackName !== null) {
       const i = tables.tracks.findIndex((t) => t.name === trackName);
       if (i >= 0) view.track = i;
@@ -161,7 +178,7 @@
     const parts = ['track=' + enc(tables.tracks[view.track].name)];
     if (view.ref !== '') parts.push('ref=' + enc(view.ref));
     for (const name of k_valued) if ((view.values[name] || '').trim() !== '') parts.push(name + '=' + enc(view.values[name].trim()));
-    for (const w of view.seasons.split(',').map((s) => s.trim()).filter((s) => s !== '')) parts.push('season=' + enc(w));
+    for (const name of k_repeated) for (const v of valuesOf(name)) parts.push(name + '=' + enc(v));
     for (const name of k_flags) if (view.flags.has(name)) parts.push(name + '=1');
     for (const [name, set] of [['add', view.added], ['remove', view.removed]])
       for (const k of set) parts.push(name + '=' + k.split('\n').map(enc).join(','));
@@ -175,19 +192,12 @@
   function loadTrack() {
     const a = call(M._tx_track, view.track, view.ref);
     if (a.error) throw new Error(shown(a.error));
-    const nf = M._tx_pair_figure_count();
     const n = tables.tracks[view.track].pairs;
-    const p = M._tx_pair_figures() / 8;
-    a.nf = nf;
-    a.figures = M.HEAPF64.slice(p, p + n * nf);
     a.count = n;
-    const crit = [];
-    for (let k = 0; k < n; ++k) {
-      const c = a.figures[k * nf + F.critical];
-      if (!Number.isNaN(c)) crit.push(c);
-    }
-    crit.sort((x, y) => x - y);
-    a.critical = crit.length ? crit[crit.length >> 1] : null;
+    a.master = M.HEAPU32.slice(M._tx_pair_master() / 4, M._tx_pair_master() / 4 + n);
+    a.slave = M.HEAPU32.slice(M._tx_pair_slave() / 4, M._tx_pair_slave() / 4 + n);
+    a.days = M.HEAP32.slice(M._tx_pair_days() / 4, M._tx_pair_days() / 4 + n);
+    a.bperp = M.HEAPF64.slice(M._tx_pair_bperp() / 8, M._tx_pair_bperp() / 8 + n);
     view.ref = a.scenes[a.reference].id;
     a.index = view.track;
     if (net && net.track !== view.track) net = null;
@@ -211,9 +221,9 @@
     const a = call(M._tx_choose, view.track, args.join('\n'), editsOf());
     if (a.error) {
       const text = shown(a.error).trim();
-      const m = a.option ? null : /(?:for |^ERROR : )--([a-z-]+)/.exec(text);
-      const option = a.option ? a.option.replace(/^--/, '') : m ? m[1] : '';
-      refusal = { text: text, option: option === 'season' || k_valued.includes(option) || k_flags.includes(option) ? option : '' };
+      const option = (a.option || '').replace(/^--/, '');
+      const known = k_valued.includes(option) || k_repeated.includes(option) || k_flags.includes(option);
+      refusal = { text: text, option: known ? option : '' };
       if (!net) net = noNetwork();
       return false;
     }
@@ -222,10 +232,6 @@
     a.reasons = M.HEAPU32.slice(r / 4, r / 4 + track.count);
     const c = M._tx_components() / 4;
     a.component = M.HEAP32.slice(c, c + track.scenes.length);
-    if (a.remodelled) {  // the coherence is modelled anew
-      const p = M._tx_pair_figures() / 8;
-      track.figures = M.HEAPF64.slice(p, p + track.count * track.nf);
-    }
     a.ms = performance.now() - t0;
     a.track = view.track;
     a.command = commandOf(args);
@@ -270,7 +276,7 @@
   // The state of pair k: 'removed', 'hand', 'joining', 'bridge', 'chosen' or '' (not chosen).
   function pairState(k) {
     const r = net.reasons[k];
-    if (r === 0) return view.removed.size && view.removed.has(keyOfPair(k)) ? 'removed' : '';
+    if (r === 0) return removedPairs.has(k) ? 'removed' : '';
     if (r & R.hand && (r & ~R.hand) === 0) return 'hand';
     if (r & R.joining) return 'joining';
     if (r & R.bridge) return 'bridge';
@@ -301,52 +307,50 @@
       const inView = (y) => y >= margin.top && y <= h - margin.bottom;
       drawnBand = inView(top) || inView(bottom) ? 'edges' : 'beyond';
     }
-    const fig = track.figures, nf = track.nf, scenes = track.scenes;
+    const master = track.master, slave = track.slave, scenes = track.scenes;
     const px = new Float64Array(scenes.length), py = new Float64Array(scenes.length);
-    for (let i = 0; i < scenes.length; ++i) { px[i] = sx(scenes[i].day); py[i] = sy(scenes[i].bperp); }
-    // Pairs by state, each state's lines stroked in batches (one path of a great many
-    // crossing lines is slow to fill); chosen pairs beyond k_draw_max are not drawn.
+    const placed = new Uint8Array(scenes.length);
+    for (let i = 0; i < scenes.length; ++i) { px[i] = sx(scenes[i].day); py[i] = sy(scenes[i].bperp); placed[i] = scenes[i].placed ? 1 : 0; }
+    // Pairs by state, each state's lines one path stroked once; chosen pairs beyond
+    // k_draw_max are not drawn. The many (faint and chosen) are one pixel wide: lines of
+    // one pixel are drawn as hairlines, some fifteen times faster than wider ones.
     const styles = {
-      faint: ['rgba(150,150,150,0.35)', 1, []], chosen: ['rgba(47,109,181,0.8)', 1.2, []],
+      faint: ['rgba(150,150,150,0.35)', 1, []], chosen: ['rgba(47,109,181,0.8)', 1, []],
       bridge: ['#8e44ad', 2, [2, 3]], joining: ['#e07b00', 2, []], hand: ['#1b9e3a', 2.5, []],
       removed: ['#d0021b', 2, [5, 4]],
     };
-    const lines = { faint: [], chosen: [], bridge: [], joining: [], hand: [], removed: [] };
+    const paths = {};
+    for (const name of Object.keys(styles)) paths[name] = new Path2D();
     const drawFaint = track.count - net.chosen <= k_faint_max;
+    const reasons = net.reasons, joiningBit = R.joining, handBit = R.hand, bridgeBit = R.bridge;
     let drawn = 0, undrawn = 0;
     for (let k = 0; k < track.count; ++k) {
-      const a = fig[k * nf + F.master], b = fig[k * nf + F.slave];
-      if (!scenes[a].placed || !scenes[b].placed) continue;
-      const r = net.reasons[k];
-      let list;
+      const a = master[k], b = slave[k];
+      if (!placed[a] || !placed[b]) continue;
+      const r = reasons[k];
+      let path;
       if (r === 0) {
-        if (view.removed.size && view.removed.has(keyOfPair(k))) list = lines.removed;
-        else if (drawFaint) list = lines.faint;
+        if (removedPairs.size && removedPairs.has(k)) path = paths.removed;
+        else if (drawFaint) path = paths.faint;
         else continue;
-      } else if (r & R.joining) list = lines.joining;
-      else if ((r & ~R.hand) === 0) list = lines.hand;
+      } else if (r & joiningBit) path = paths.joining;
+      else if ((r & ~handBit) === 0) path = paths.hand;
       else if (drawn >= k_draw_max) { ++undrawn; continue; }
-      else { list = r & R.bridge ? lines.bridge : lines.chosen; ++drawn; }
-      list.push(a, b);
+      else { path = r & bridgeBit ? paths.bridge : paths.chosen; ++drawn; }
+      path.moveTo(px[a], py[a]);
+      path.lineTo(px[b], py[b]);
     }
     net.undrawn = undrawn;
     for (const name of ['faint', 'chosen', 'bridge', 'joining', 'hand', 'removed']) {
-      const [colour, width, dash] = styles[name], ends = lines[name];
+      const [colour, width, dash] = styles[name];
       ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.setLineDash(dash);
-      for (let i = 0; i < ends.length; i += 2 * k_batch) {
-        ctx.beginPath();
-        for (let j = i; j < Math.min(ends.length, i + 2 * k_batch); j += 2) {
-          ctx.moveTo(px[ends[j]], py[ends[j]]);
-          ctx.lineTo(px[ends[j + 1]], py[ends[j + 1]]);
-        }
-        ctx.stroke();
-      }
+      ctx.stroke(paths[name]);
     }
     ctx.setLineDash([]);
     // Scenes, coloured by component (grey: in no chosen pair).
     const inPair = new Uint8Array(scenes.length);
     for (let k = 0; k < track.count; ++k)
-      if (net.reasons[k]) { inPair[fig[k * nf + F.master]] = 1; inPair[fig[k * nf + F.slave]] = 1; }
+      if (reasons[k]) { inPair[master[k]] = 1; inPair[slave[k]] = 1; }
     for (let i = 0; i < scenes.length; ++i) {
       if (!scenes[i].placed) continue;
       ctx.beginPath();
@@ -429,7 +433,7 @@
     return Object.entries(R).filter(([, b]) => r & b).map(([n]) => n).join(';');
   }
   function pairDates(k) {
-    const a = track.scenes[track.figures[k * track.nf + F.master]], b = track.scenes[track.figures[k * track.nf + F.slave]];
+    const a = track.scenes[track.master[k]], b = track.scenes[track.slave[k]];
     return a.day <= b.day ? [a, b] : [b, a];
   }
   // The list's columns measured in the table's font: the scenes' column as wide as the
@@ -441,14 +445,23 @@
     const table = $('pair-table');
     measure.font = getComputedStyle(table).font;
     const width = $('pair-scroll').clientWidth;
-    let widest = measure.measureText('Reference / secondary').width;
-    for (const s of track.scenes) widest = Math.max(widest, measure.measureText(s.date + ' ' + shown(s.id)).width);
+    // The widest "date id" of the track, measured once per track and font.
+    if (!track.widest || track.widest.font !== measure.font) {
+      let widest = measure.measureText('Reference / secondary').width;
+      for (const s of track.scenes) widest = Math.max(widest, measure.measureText(s.date + ' ' + shown(s.id)).width);
+      track.widest = { font: measure.font, px: widest };
+    }
+    const widest = track.widest.px;
     const others = 44 + 72 + 62;  // days, Bperp, button (explorer.css)
     const scenesPx = Math.min(Math.ceil(widest) + 12, Math.max(120, width - others - 100));
     $('col-scenes').style.width = scenesPx + 'px';
     const reasonPx = Math.max(40, width - others - scenesPx) - 8;
+    // The reasons the list holds, each once (neighbours in the list mostly share theirs).
     const bits = new Set();
-    for (const k of listed) bits.add(net.reasons[k]);
+    for (let i = 0, last = -1; i < listed.length; ++i) {
+      const r = net.reasons[listed[i]];
+      if (r !== last) { last = r; bits.add(r); }
+    }
     let lines = 2;
     for (const r of bits) {
       let n = 1, at = 0;
@@ -461,10 +474,12 @@
     rowPx = lines * k_line_px + 4;
     table.style.setProperty('--row-px', rowPx + 'px');
   }
-  let listed = [];  // the pairs of the list, in table order
+  let listed = new Int32Array(0);  // the pairs of the list, in table order
   function list() {
-    listed = [];
-    for (let k = 0; k < track.count; ++k) if (pairState(k) !== '') listed.push(k);
+    const reasons = net.reasons, all = new Int32Array(track.count);
+    let n = 0;
+    for (let k = 0; k < track.count; ++k) if (reasons[k] !== 0 || (removedPairs.size && removedPairs.has(k))) all[n++] = k;
+    listed = all.subarray(0, n);
     $('pair-count').textContent = '(' + listed.length + ')';
     layoutList();
     showList();
@@ -500,8 +515,8 @@
         return td;
       };
       cell(a.date + ' ' + shown(a.id) + '\n' + b.date + ' ' + shown(b.id), 'scenes');
-      cell(String(track.figures[k * track.nf + F.days]));
-      cell(fixed(track.figures[k * track.nf + F.bperp], 2));
+      cell(String(track.days[k]));
+      cell(fixed(track.bperp[k], 2));
       const reason = st === 'removed' ? 'removed' : reasonText(net.reasons[k]);
       const td = cell('', 'reason');
       td.title = reason;
@@ -605,6 +620,7 @@
   // A change of conditions or edits: choose anew, redraw, keep the view in the URL. A
   // refusal keeps the network shown and says why.
   function update() {
+    findRemoved();
     const ok = choose();
     draw(); list(); summary();
     showRefusal();
@@ -639,13 +655,13 @@
     return best;
   }
   function nearestPair(x, y, radius) {
-    const fig = track.figures, nf = track.nf, scenes = track.scenes;
+    const scenes = track.scenes;
     const px = scenes.map((s) => sx(s.day)), py = scenes.map((s) => sy(s.bperp));
     const drawFaint = track.count - net.chosen <= k_faint_max;
     let best = -1, bestD = radius * radius;
     for (let k = 0; k < track.count; ++k) {
-      if (!net.reasons[k] && !drawFaint && !(view.removed.size && view.removed.has(keyOfPair(k)))) continue;
-      const a = fig[k * nf + F.master], b = fig[k * nf + F.slave];
+      if (!net.reasons[k] && !drawFaint && !removedPairs.has(k)) continue;
+      const a = track.master[k], b = track.slave[k];
       if (!scenes[a].placed || !scenes[b].placed) continue;
       const ax = px[a], ay = py[a], bx = px[b], by = py[b];
       const vx = bx - ax, vy = by - ay, len = vx * vx + vy * vy;
@@ -661,13 +677,13 @@
     return shown(s.id) + ' ' + s.date + (i === track.reference ? ', reference' : ', ' + (s.bperp >= 0 ? '+' : '') + s.bperp.toFixed(2) + ' m');
   }
   function pairText(k) {
-    const f = (n) => track.figures[k * track.nf + n];
+    const f = call(M._tx_pair, k);
     const [a, b] = pairDates(k);
-    let text = shown(a.id) + ' ' + a.date + ' – ' + shown(b.id) + ' ' + b.date + '\n' + f(F.days) + ' days, Bperp ' +
-               fixed(f(F.bperp), 2) + ' m (row ' + f(F.no) + ')';
-    if (!Number.isNaN(f(F.ratio)))
-      text += '\nheight of ambiguity ' + (Number.isNaN(f(F.hoa)) ? '–' : fixed(f(F.hoa), 2) + ' m') + ', Bperp/Bc ' +
-              fixed(f(F.ratio), 4) + ', modelled coherence ' + fixed(f(F.coherence), 2);
+    let text = shown(a.id) + ' ' + a.date + ' – ' + shown(b.id) + ' ' + b.date + '\n' + track.days[k] + ' days, Bperp ' +
+               fixed(track.bperp[k], 2) + ' m (row ' + f.no + ')';
+    if (f.ratio !== null)
+      text += '\nheight of ambiguity ' + (f.hoa === null ? '–' : fixed(f.hoa, 2) + ' m') + ', Bperp/Bc ' +
+              fixed(f.ratio, 4) + ', modelled coherence ' + fixed(f.coherence, 2);
     const st = pairState(k);
     text += '\n' + (st === '' ? 'not chosen (click to add)' : st === 'removed' ? 'removed by hand (click to restore)'
                                 : 'chosen: ' + reasonText(net.reasons[k]) + ' (click to remove)');
@@ -759,9 +775,8 @@
       showControls();
       changeTrack();
     }));
-    for (const name of k_valued)
+    for (const name of k_valued.concat(k_repeated))
       $(name).addEventListener('input', () => guard(() => { view.values[name] = typed($(name).value); update(); }));
-    $('season').addEventListener('input', () => guard(() => { view.seasons = typed($('season').value); update(); }));
     for (const name of k_flags)
       $(name).addEventListener('change', () => guard(() => {
         if ($(name).checked) view.flags.add(name); else view.flags.delete(name);
@@ -777,14 +792,14 @@
       const button = ev.target.closest('button.toggle');
       if (button) togglePair(Number(button.closest('tr').dataset.pair));
     }));
-    $('download-csv').addEventListener('click', () => save('network.csv', () => tarvelNetworkCsv()));
+    $('download-csv').addEventListener('click', () => save('network.csv', () => exported()));
     $('download-dates').addEventListener('click', () => {
       const name = tables.tracks[view.track].name;
-      save(name + '_network.txt', () => tarvelNetworkDates(name));
+      save(name + '_network.txt', () => exported(name));
     });
     window.addEventListener('hashchange', () => guard(() => {
       const before = view.track, ref = view.ref;
-      Object.assign(view, { values: {}, seasons: '', flags: new Set(), added: new Set(), removed: new Set(), ref: '' });
+      Object.assign(view, { values: {}, flags: new Set(), added: new Set(), removed: new Set(), ref: '' });
       readFragment();
       showControls();
       showDropped();
@@ -792,8 +807,7 @@
     }));
   }
   function showControls() {
-    for (const name of k_valued) $(name).value = shown(view.values[name] || '');
-    $('season').value = shown(view.seasons);
+    for (const name of k_valued.concat(k_repeated)) $(name).value = shown(view.values[name] || '');
     for (const name of k_flags) $(name).checked = view.flags.has(name);
     $('track').value = String(view.track);
     const t = tables.tracks[view.track];
@@ -804,8 +818,8 @@
       if (!tables.figures) el.title = 'needs the detail table (Tarvel_plot --detail)';
     }
   }
-  function download(name, text) {
-    const url = URL.createObjectURL(new Blob([bytesOfText(text)], { type: 'text/plain' }));
+  function download(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
     const a = document.createElement('a');
     a.href = url;
     a.download = name;
@@ -814,34 +828,40 @@
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
-  // A download of a file of the conditions asked for, or the page says why not.
+  // A download of a file of the conditions asked for (its bytes), or the page says why not.
   function save(name, make) {
-    let text;
+    let bytes;
     try {
-      text = make();
+      bytes = make();
     } catch (e) {
       notice(shown(name) + ' is not saved: ' + String(e && e.message ? e.message : e).trim());
       return;
     }
     notice('');
-    download(name, text);
+    download(name, bytes);
   }
 
   // ---- For scripts ----
-  // The export of the conditions asked for; an Error with the refusal line when they are
-  // refused.
-  function exported() {
+  // The export of the conditions asked for: network.csv's bytes, or with `track` that
+  // track's date list's (undefined for a track the table lacks); an Error with the
+  // refusal line when they are refused.
+  function exported(track) {
     const a = call(M._tx_export, argumentsOf().join('\n'), editsOf());
     if (a.error) throw new Error(shown(a.error).trim());
-    return a;
+    const at = track === undefined ? a.csv : a.lists[track];
+    if (at === undefined) return undefined;
+    const p = M._tx_bytes();
+    // A view of the module's memory, valid until the module's next call.
+    return M.HEAPU8.subarray(p + at[0], p + at[0] + at[1]);
   }
   // The chosen network of the whole table as Tarvel_network writes network.csv for the
   // page's conditions (and, with hand edits, with those pairs added or removed): its
   // bytes, one character each.
-  function tarvelNetworkCsv() { return exported().csv; }
+  function tarvelNetworkCsv() { return textOfBytes(exported()); }
   // The date list <track>_network.txt of a track (by default the one shown).
   function tarvelNetworkDates(name) {
-    return exported().lists[name === undefined ? tables.tracks[view.track].name : name];
+    const bytes = exported(name === undefined ? tables.tracks[view.track].name : name);
+    return bytes === undefined ? undefined : textOfBytes(bytes);
   }
   window.tarvelNetworkCsv = tarvelNetworkCsv;
   window.tarvelNetworkDates = tarvelNetworkDates;
@@ -863,6 +883,10 @@
       hint: $('hint').hidden ? '' : $('hint-text').textContent, dates: axisLabels.slice(), band: drawnBand,
     };
   };
+  // The bytes of the module's memory, and of the page's script heap where the browser
+  // tells it.
+  window.tarvelMemory = () => ({ module: M ? M.HEAPU8.length : 0,
+                                 script: performance.memory ? performance.memory.usedJSHeapSize : null });
   window.tarvelScenePoint = function (id) {
     const s = track.scenes.find((x) => shown(x.id) === id);
     if (!s || !s.placed) return null;
@@ -872,34 +896,68 @@
 
   // ---- Start ----
   // A table of the page block: the base64 text of its gzip bytes, unpacked by the
-  // browser (a data: URL read by fetch, which the policy allows and which sends nothing
-  // anywhere; DecompressionStream) into an array of the size the gzip trailer gives.
-  // A block cut or spoilt fails here, and the page says so.
-  async function unpack(text) {
-    try {
-      return await unpackBytes(text);
-    } catch (e) {
-      throw new Error('the page\'s tables are cut or spoilt (' + String(e && e.message ? e.message : e) + ')');
-    }
+  // browser (DecompressionStream) and given to the module piece by piece as it comes,
+  // which reads the lines at once into its rows (no copy of the whole text is made).
+  // The bytes are read by Uint8Array.fromBase64, or where the browser lacks it by fetch
+  // of a data: URL (which the policy allows and which sends nothing anywhere). A block
+  // cut or spoilt fails here, and the page says so; a table the module refuses is said
+  // with the module's line.
+  class Refused extends Error {}
+  const spoilt = (e) => new Error('the page\'s tables are cut or spoilt (' + String(e && e.message ? e.message : e) + ')');
+  async function packedBytes(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+    return new Uint8Array(await (await fetch('data:application/gzip;base64,' + text)).arrayBuffer());
   }
-  async function unpackBytes(text) {
-    const packed = new Uint8Array(await (await fetch('data:application/gzip;base64,' + text)).arrayBuffer());
-    if (packed.length < 18) throw new Error('too short');
+  // Calls a function of the module that answers 0 on success, else its error.
+  function quiet(ptr) {
+    if (ptr) throw new Refused(shown(answerOf(ptr).error));
+  }
+  // Gives the module a table's text as it is unpacked: the result table (`which` 0;
+  // begun with `detail`, whether a detail table follows, and the table's `title`), or
+  // the detail table (1).
+  async function feed(text, which, detail, title) {
+    let packed;
+    try {
+      packed = await packedBytes(text);
+    } catch (e) {
+      throw spoilt(e);
+    }
+    if (packed.length < 18) throw spoilt(new Error('too short'));
     const n = packed.length, size = (packed[n - 4] | packed[n - 3] << 8 | packed[n - 2] << 16 | packed[n - 1] << 24) >>> 0;
     // Deflate packs at most 1032 bytes into one: a larger size is a spoilt trailer.
-    if (size > packed.length * 1032) throw new Error('a trailer that cannot be');
-    const out = new Uint8Array(size);
-    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+    if (size > packed.length * 1032) throw spoilt(new Error('a trailer that cannot be'));
+    if (which === 0) quiet(call0(M._tx_begin, detail(), title, size));
+    const unpacking = new DecompressionStream('gzip');
+    const writer = unpacking.writable.getWriter();
+    writer.write(packed).catch(() => {});
+    writer.close().catch(() => {});
+    const reader = unpacking.readable.getReader();
+    packed = null;
+    const k_piece = 1 << 20;
+    let buffer = M._tx_buffer(k_piece);
     let at = 0;
     for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      if (value.length > size - at) throw new Error('longer than their trailer says');
-      out.set(value, at);
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (e) {
+        throw spoilt(e);
+      }
+      if (chunk.done) break;
+      const value = chunk.value;
+      if (value.length > size - at) throw spoilt(new Error('longer than their trailer says'));
       at += value.length;
+      for (let from = 0; from < value.length; from += k_piece) {
+        const piece = value.subarray(from, Math.min(value.length, from + k_piece));
+        const t = performance.now();
+        M.HEAPU8.set(piece, buffer);
+        quiet(M._tx_feed(which, piece.length));
+        window.tarvelTiming.reading = (window.tarvelTiming.reading || 0) + performance.now() - t;
+        window.tarvelTiming.pieces = (window.tarvelTiming.pieces || 0) + 1;
+      }
     }
-    if (at !== size) throw new Error('shorter than their trailer says');
-    return out;
+    if (at !== size) throw spoilt(new Error('shorter than their trailer says'));
+    quiet(M._tx_end(which));
   }
   function start() {
     const timing = { script: performance.now() };
@@ -912,17 +970,20 @@
     tableName = shown(data.title);  // the file name's UTF-8
     $('title').textContent = tableName;
     if (typeof data.view === 'string') startView = data.view;
-    // The tables and the module at once: the tables unpacked by the browser itself, the
-    // module compiled meanwhile.
-    Promise.all([unpack(data.result), data.detail === null ? null : unpack(data.detail), TarvelExplorer()])
-    .then(([result, detail, module]) => {
+    TarvelExplorer().then(async (module) => {
       M = module;
-      timing.files = performance.now();
-      M.FS.mkdir('/tables');
-      M.FS.writeFile('/tables/result.txt', result);
-      if (detail !== null) M.FS.writeFile('/tables/detail.txt', detail);
-      result = detail = null;
-      tables = call(M._tx_open, data.detail !== null ? 1 : 0, data.title);
+      timing.module = performance.now();
+      const vocabulary = call(M._tx_vocabulary);
+      for (const o of vocabulary.options)
+        (o.repeated ? k_repeated : o.value ? k_valued : k_flags).push(o.name);
+      k_figure_options = vocabulary.options.filter((o) => o.figures).map((o) => o.name);
+      R = Object.fromEntries(vocabulary.reasons.map((r) => [r.name, r.bit]));
+      await feed(data.result, 0, () => data.detail !== null ? 1 : 0, data.title);
+      timing.result = performance.now();
+      if (data.detail !== null) await feed(data.detail, 1);
+      timing.detail = performance.now();
+      data.result = data.detail = null;
+      tables = call(M._tx_open);
       timing.open = performance.now();
       if (tables.error) throw new Error(shown(tables.error));
       if (tables.tracks.length === 0) {

@@ -29,23 +29,14 @@ namespace {
 // written into `directory` (made when missing). A dict: the files written and the
 // messages (the warnings of pairs left out of job requests).
 py::dict write_lists(const py::dict& columns, const std::vector<bool>& chosen, const std::string& kinds,
-                     const std::string& stem, const std::string& directory, std::optional<double> max_days,
-                     std::optional<double> max_bperp, std::optional<double> max_ratio,
-                     std::optional<double> min_coherence, const std::vector<std::string>& seasons,
-                     std::optional<std::size_t> nearest, std::optional<double> bridges, bool connect,
-                     std::optional<std::size_t> sequential, std::optional<std::string> star, bool delaunay,
-                     bool spanning_tree, const std::vector<std::pair<double, double>>& hierarchy,
-                     const std::vector<std::string>& exclude_scenes, const std::vector<std::string>& exclude_pairs,
-                     const std::vector<std::string>& include_pairs) {
+                     const std::string& stem, const std::string& directory, const py::dict& conditions) {
     tarvel::network::list_request request;
     if (const std::string why = tarvel::network::parse_pair_lists(kinds, request.lists); !why.empty())
         throw py::value_error("kinds: " + why);
     if (const std::string why = tarvel::network::parse_stem_pattern(stem); !why.empty())
         throw py::value_error("stem: " + why);
     request.stem_pattern = stem;
-    const tarvel::network::conditions c =
-        conditions_of(max_days, max_bperp, max_ratio, min_coherence, seasons, nearest, bridges, connect, sequential,
-                      star, delaunay, spanning_tree, hierarchy, exclude_scenes, exclude_pairs, include_pairs);
+    const tarvel::network::conditions c = conditions_of(conditions);
     request.provenance = tarvel::network::list_provenance(tarvel::network::condition_lines(c, std::nullopt));
     const std::vector<tarvel::tracks::pair_row> rows = pair_rows_of(columns);
     if (chosen.size() != rows.size()) throw py::value_error("chosen differs in length");

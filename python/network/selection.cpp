@@ -1,6 +1,6 @@
-// Bindings of tarvel/network/selection.h: the network selection over pairs given column
-// by column, track by track as Tarvel_network selects, with its messages kept as the
-// search's are.
+// Bindings of tarvel/network/selection.h and options.h: the network selection over pairs
+// given column by column, track by track as Tarvel_network selects, for conditions read
+// by the network's option reader, with its messages kept as the search's are.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -17,6 +17,7 @@
 #include "python/bindings.h"
 #include "tarvel/network/delaunay.h"
 #include "tarvel/network/messages.h"
+#include "tarvel/network/options.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/io/detail_table.h"
 #include "tarvel/network/table_check.h"
@@ -29,50 +30,74 @@ namespace py = pybind11;
 
 namespace tarvel_python {
 
-tarvel::network::conditions conditions_of(
-    std::optional<double> max_days, std::optional<double> max_bperp, std::optional<double> max_ratio,
-    std::optional<double> min_coherence, const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
-    std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
-    std::optional<std::string> star, bool delaunay, bool spanning_tree,
-    const std::vector<std::pair<double, double>>& hierarchy, const std::vector<std::string>& exclude_scenes,
-    const std::vector<std::string>& exclude_pairs, const std::vector<std::string>& include_pairs) {
-    using tarvel::network::choice_list;
-    tarvel::network::conditions c;
-    c.design.sequential = sequential;
-    if (star) c.design.star = std::string(tarvel::trim(*star));
-    c.design.delaunay = delaunay;
-    c.design.spanning_tree = spanning_tree;
-    for (const auto& [days, metres] : hierarchy) {
-        if (!(days >= 0 && metres >= 0 && std::isfinite(days) && std::isfinite(metres)) ||
-            c.design.hierarchy.size() == tarvel::network::k_max_limit_steps)
-            throw py::value_error(std::string("hierarchy: ") + tarvel::network::msg::expect_limit_steps);
-        c.design.hierarchy.push_back({days, metres});
-    }
-    // The lists as Tarvel_network's options take them, each text an option's value.
-    for (const auto& [texts, list, name] :
-         {std::tuple{&exclude_scenes, choice_list::left_out_scenes, "exclude_scenes"},
-          {&exclude_pairs, choice_list::left_out_pairs, "exclude_pairs"},
-          {&include_pairs, choice_list::taken_pairs, "include_pairs"}})
-        for (const std::string& text : *texts) {
-            const std::string why =
-                tarvel::network::parse_choice_list(text, tarvel::network::list_form::option, list, c.choices);
-            if (!why.empty()) throw py::value_error(std::string(name) + ": " + why);
+// The network's options from the module's keyword arguments, by the core's option
+// reader (tarvel/network/options.h): `conditions` maps each keyword (an option's name
+// without "--", '-' written '_'; "seasons" for --season) to its value, None for none,
+// in the order they are read: numbers and counts (checked by take_condition before),
+// True or False, a text (star), lists of texts (seasons, and the lists each text an
+// option's value), (days, metres) pairs (hierarchy). ValueError names the keyword.
+tarvel::network::network_options options_of(const py::dict& conditions) {
+    using tarvel::network::option_id;
+    tarvel::network::network_options o;
+    for (const auto& [key_object, value] : conditions) {
+        const std::string key = py::str(key_object);
+        if (value.is_none()) continue;
+        std::string name = "--" + (key == "seasons" ? std::string("season") : key);
+        std::replace(name.begin(), name.end(), '_', '-');
+        const tarvel::network::option_spec* option = tarvel::network::find_option(name);
+        if (option == nullptr || !option->chooses) throw py::value_error("no condition '" + key + "'");
+        const auto refused = [&key](const std::string& why) { throw py::value_error(key + ": " + why); };
+        switch (option->id) {
+            case option_id::connect:
+            case option_id::delaunay:
+            case option_id::spanning_tree:
+                tarvel::network::take_flag(o, option->id, value.cast<bool>());
+                break;
+            case option_id::nearest:
+            case option_id::sequential:
+                if (const char* why = tarvel::network::take_count(o, option->id, value.cast<std::size_t>()))
+                    refused(why);
+                break;
+            case option_id::star: {
+                const std::string why = tarvel::network::read_option_value(o, *option, value.cast<std::string>());
+                if (!why.empty()) refused(why);
+                break;
+            }
+            case option_id::season:
+                for (const std::string& text : value.cast<std::vector<std::string>>()) {
+                    const std::string why = tarvel::network::read_option_value(o, *option, text);
+                    if (!why.empty()) throw py::value_error("season '" + text + "': " + why);
+                }
+                break;
+            case option_id::hierarchy:
+                for (const auto& [days, metres] : value.cast<std::vector<std::pair<double, double>>>())
+                    if (const char* why = tarvel::network::take_limit_step(o, days, metres)) refused(why);
+                break;
+            case option_id::exclude_scenes:
+            case option_id::exclude_pairs:
+            case option_id::include_pairs:
+                // Each text an option's value (entries separated by commas; no @FILE).
+                for (const std::string& text : value.cast<std::vector<std::string>>()) {
+                    const std::string why =
+                        tarvel::network::take_list(o, option->id, text, tarvel::network::list_form::option);
+                    if (!why.empty()) refused(why);
+                }
+                break;
+            case option_id::max_days:
+            case option_id::max_bperp:
+            case option_id::max_ratio:
+            case option_id::min_coherence:
+            case option_id::bridges:
+                if (const char* why = tarvel::network::take_number(o, option->id, value.cast<double>())) refused(why);
+                break;
+            default:
+                throw py::value_error("no condition '" + key + "'");
         }
-    c.max_days = max_days;
-    c.max_bperp_m = max_bperp;
-    c.max_ratio = max_ratio;
-    c.min_coherence = min_coherence;
-    c.nearest = nearest;
-    c.bridge_tolerance = bridges;
-    c.connect = connect;
-    for (const std::string& text : seasons) {
-        tarvel::season_window w;
-        const std::string why = tarvel::network::parse_season(text, w);
-        if (!why.empty()) throw py::value_error("season '" + text + "': " + why);
-        c.seasons.push_back(w);
     }
-    return c;
+    return o;
 }
+
+tarvel::network::conditions conditions_of(const py::dict& conditions) { return options_of(conditions).cond; }
 
 namespace {
 
@@ -201,29 +226,33 @@ std::vector<track_and_network> networks_of(const std::vector<tarvel::tracks::pai
 
 namespace {
 
+// A column of `pairs` (a dict of lists) as a vector.
+template <class T>
+std::vector<T> column(const py::dict& pairs, const char* name) {
+    return pairs[name].cast<std::vector<T>>();
+}
+
 // A dict: per pair the reason bits (0: not chosen) and the component in its track (-1:
-// not chosen), and the messages of every track's choice. Times in ms from 1970-01-01;
-// seasons as "MMDD-MMDD" texts (a bad one raises ValueError); the lists as the texts of
-// Tarvel_network's options (each text as the option's value, entries separated by
-// commas). The conditions are checked against the whole table first, as Tarvel_network
-// checks them (table_check.h), the table named `table` in the refusal: TarvelError.
-py::dict select_network(const std::vector<long>& no, const std::vector<int>& rsp, const std::vector<int>& frame,
-                         const std::vector<std::string>& direction, const std::vector<std::string>& master_id,
-                         const std::vector<std::int64_t>& master_time, const std::vector<std::string>& slave_id,
-                         const std::vector<std::int64_t>& slave_time, const std::vector<double>& bpara,
-                         const std::vector<double>& bperp, const std::vector<double>& critical_baseline,
-                         const std::vector<double>& ratio, const std::vector<double>& coherence,
-                         std::optional<double> max_days, std::optional<double> max_bperp,
-                         std::optional<double> max_ratio, std::optional<double> min_coherence,
-                         const std::vector<std::string>& seasons, std::optional<std::size_t> nearest,
-                         std::optional<double> bridges, bool connect, std::optional<std::size_t> sequential,
-                         std::optional<std::string> star, bool delaunay, bool spanning_tree,
-                         const std::vector<std::pair<double, double>>& hierarchy,
-                         const std::vector<std::string>& exclude_scenes, const std::vector<std::string>& exclude_pairs,
-                         const std::vector<std::string>& include_pairs, const std::string& table) {
-    const tarvel::network::conditions c =
-        conditions_of(max_days, max_bperp, max_ratio, min_coherence, seasons, nearest, bridges, connect, sequential,
-                      star, delaunay, spanning_tree, hierarchy, exclude_scenes, exclude_pairs, include_pairs);
+// not chosen), and the messages of every track's choice. `pairs` holds the columns (no,
+// rsp, frame, direction, master_id, master_time, slave_id, slave_time, bpara, bperp,
+// critical_baseline, bperp_critical_ratio, coherence), times in ms from 1970-01-01;
+// `conditions` the keyword arguments (options_of). The conditions are checked against
+// the whole table first, as Tarvel_network checks them (table_check.h), the table named
+// `table` in the refusal: TarvelError.
+py::dict select_network(const py::dict& pairs, const py::dict& conditions, const std::string& table) {
+    const tarvel::network::network_options options = options_of(conditions);
+    const tarvel::network::conditions& c = options.cond;
+    const std::vector<long> no = column<long>(pairs, "no");
+    const std::vector<int> rsp = column<int>(pairs, "rsp"), frame = column<int>(pairs, "frame");
+    const std::vector<std::string> direction = column<std::string>(pairs, "direction");
+    const std::vector<std::string> master_id = column<std::string>(pairs, "master_id");
+    const std::vector<std::string> slave_id = column<std::string>(pairs, "slave_id");
+    const std::vector<std::int64_t> master_time = column<std::int64_t>(pairs, "master_time");
+    const std::vector<std::int64_t> slave_time = column<std::int64_t>(pairs, "slave_time");
+    const std::vector<double> bpara = column<double>(pairs, "bpara"), bperp = column<double>(pairs, "bperp");
+    const std::vector<double> critical_baseline = column<double>(pairs, "critical_baseline");
+    const std::vector<double> ratio = column<double>(pairs, "bperp_critical_ratio");
+    const std::vector<double> coherence = column<double>(pairs, "coherence");
     const std::size_t n = no.size();
     std::vector<tarvel::tracks::pair_row> rows(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -330,8 +359,9 @@ py::object take_condition(const std::string& name, const py::object& value) {
 }  // namespace
 
 void add_binding_network_selection(py::module_& m) {
-    m.def("select_network", &select_network,
-          "The network selection over pairs given column by column: a dict of reasons, components and messages.");
+    m.def("select_network", &select_network, py::arg("pairs"), py::arg("conditions"), py::arg("table"),
+          "The network selection over pairs given column by column (a dict of lists) for the conditions (a dict "
+          "of the keyword arguments): a dict of reasons, components and messages.");
     m.def("take_condition", &take_condition, py::arg("name"), py::arg("value"),
           "The condition's value as Tarvel_network's option takes it; ValueError when the option refuses it.");
     m.def("reason_text", &tarvel::network::reason_text, py::arg("reasons"), "The reason bits as text.");

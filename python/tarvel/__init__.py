@@ -742,13 +742,11 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
                       star=star, delaunay=delaunay, spanning_tree=spanning_tree,
                       hierarchy=tuple(hierarchy) if isinstance(hierarchy, list) else hierarchy,
                       exclude_scenes=exclude_scenes, exclude_pairs=exclude_pairs, include_pairs=include_pairs)
-    arguments = _condition_arguments(conditions)
-    answer = _call(
-        _tarvel.select_network,
-        pairs["no"].tolist(), pairs["rsp"].tolist(), pairs["frame"].tolist(), pairs["direction"].tolist(),
-        pairs["master_id"].tolist(), times["master_time"], pairs["slave_id"].tolist(), times["slave_time"],
-        pairs["bpara"].tolist(), pairs["bperp"].tolist(), pairs["critical_baseline"].tolist(),
-        pairs["bperp_critical_ratio"].tolist(), pairs["coherence"].tolist(), *arguments, table)
+    columns = {name: pairs[name].tolist() for name in ("no", "rsp", "frame", "direction", "master_id", "slave_id",
+                                                         "bpara", "bperp", "critical_baseline",
+                                                         "bperp_critical_ratio", "coherence")}
+    columns.update(times)
+    answer = _call(_tarvel.select_network, columns, _condition_arguments(conditions), table)
     reasons, component = answer["reasons"], answer["component"]
     chosen = reasons != 0
     texts = [_tarvel.reason_text(int(r)) for r in reasons[chosen]]
@@ -764,17 +762,23 @@ def select_network(pairs: Union[np.ndarray, str, os.PathLike], *, detail: Option
     return network
 
 
-def _condition_arguments(c: dict) -> list:
-    """``select_network``'s conditions as the C++ part takes them, checked as
+def _condition_arguments(c: dict) -> dict:
+    """``select_network``'s conditions as the C++ part takes them (by their keywords, in
+    the order the option reader takes them), checked in the order of the keywords as
     ``Tarvel_network``'s options check them (TypeError, ValueError with the option's
     text)."""
-    return [_limit(c["max_days"], "max_days"), _limit(c["max_bperp"], "max_bperp"),
-            _limit(c["max_ratio"], "max_ratio"), _limit(c["min_coherence"], "min_coherence"), list(c["seasons"]),
-            _limit(c["nearest"], "nearest"), _limit(c["bridges"], "bridges"), _flag(c["connect"], "connect"),
-            _limit(c["sequential"], "sequential"), c["star"], _flag(c["delaunay"], "delaunay"),
-            _flag(c["spanning_tree"], "spanning_tree"), _limit_steps(c["hierarchy"]),
-            _list_texts(c["exclude_scenes"], "exclude_scenes"), _list_texts(c["exclude_pairs"], "exclude_pairs"),
-            _list_texts(c["include_pairs"], "include_pairs")]
+    limits = {name: _limit(c[name], name)
+              for name in ("max_days", "max_bperp", "max_ratio", "min_coherence", "nearest", "bridges")}
+    connect = _flag(c["connect"], "connect")
+    sequential = _limit(c["sequential"], "sequential")
+    delaunay, spanning_tree = _flag(c["delaunay"], "delaunay"), _flag(c["spanning_tree"], "spanning_tree")
+    arguments = {"hierarchy": _limit_steps(c["hierarchy"])}
+    for name in ("exclude_scenes", "exclude_pairs", "include_pairs"):
+        arguments[name] = _list_texts(c[name], name)
+    arguments.update(sequential=sequential, star=c["star"], delaunay=delaunay, spanning_tree=spanning_tree)
+    arguments.update(limits)
+    arguments.update(connect=connect, seasons=list(c["seasons"]))
+    return arguments
 
 
 #: Fields of ``import_umm_g``'s scenes: those of ``read_catalogue`` and the scene's
@@ -985,7 +989,7 @@ def write_lists(network: "Network", kinds: Union[str, Sequence[str]], directory:
         kinds = ",".join(_text(k, "kinds") for k in kinds)
     pairs, chosen = _pairs_of(network, "network")
     answer = _call(_tarvel.write_lists, _pair_columns(pairs), chosen, kinds, _text(stem, "stem"),
-                   _path(directory, "directory"), *_condition_arguments(network.conditions))
+                   _path(directory, "directory"), _condition_arguments(network.conditions))
     return list(answer["files"])
 
 

@@ -226,7 +226,7 @@ def test_explore_texts_stay_text(records_run, tmp_path):
 
 
 def browser_or_skip(source_dir):
-    sys.path.insert(0, str(source_dir / "explorer"))
+    sys.path.insert(0, str(source_dir / "tests" / "explorer"))
     import page_browser
     why = page_browser.missing()
     if why is not None:

@@ -11,7 +11,7 @@ import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 source = os.environ["SOURCE_DIR"]
-sys.path.insert(0, os.path.join(source, "explorer"))
+sys.path.insert(0, here)
 import page_browser  # noqa: E402
 
 

@@ -16,6 +16,7 @@ import gzip
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -27,7 +28,7 @@ import pytest
 SOURCE = os.environ["SOURCE_DIR"]
 PLOT = os.environ["TARVEL_PLOT"]
 NETWORK = os.environ["TARVEL_NETWORK"]
-sys.path.insert(0, os.path.join(SOURCE, "explorer"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import explorer_tables  # noqa: E402
 import page_browser  # noqa: E402
@@ -162,6 +163,8 @@ CONDITIONS = [
     ("101", ["--sequential", "1", "--exclude-scenes", "20150615", "--include-pairs", "20150113_20160225"]),
     ("auto", ["--hierarchy", "120:800,400:300", "--connect"]),
     ("auto", ["--delaunay", "--spanning-tree", "--max-days", "400"]),
+    # Values a shell reads only quoted, in the command line shown.
+    ("auto", ["--exclude-scenes", "ON1010600150113, ON1022900150118", "--max-days", "100"]),
 ]
 
 
@@ -178,6 +181,13 @@ def test_network_is_the_programs(browser, tables, tmp_path):
         assert browser.js("return window.tarvelNetworkCsv()") == csv, args
         for track, text in lists.items():
             assert browser.js("return window.tarvelNetworkDates(arguments[0])", track) == text, (args, track)
+        # The command line shown, read as a shell reads it, runs Tarvel_network to the same network.
+        words = shlex.split(browser.js("return document.getElementById('command').textContent"))
+        assert words[0] == "Tarvel_network", words
+        if tables[name][2]:
+            assert words[-2:] == ["--detail", "DETAIL"], words
+            words = words[:-2]
+        assert program_network(tables[name], words[1:], tmp_path) == (csv, lists), words
         # The count shown is the program's for the track shown.
         shown = browser.js("return window.tarvelView()")
         assert shown["problem"] == "" and shown["refused"] is None, args
@@ -310,6 +320,45 @@ def test_click_adds_and_removes_pairs(browser, tables, tmp_path):
     click_pair(browser, aa, ab)
     assert state(ra, rb) == "chosen" and state(aa, ab) == ""
     assert browser.js("return window.tarvelNetworkCsv()") == csv
+    assert severe(browser) == []
+
+
+def hover(browser, x, y):
+    from selenium.webdriver.common.action_chains import ActionChains
+    chain = ActionChains(browser.driver)
+    chain.w3c_actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+    chain.perform()
+    return browser.js("const t = document.getElementById('tip'); return t.hidden ? '' : t.textContent")
+
+
+def test_pair_tip_gives_the_tables_figures(browser, tables, tmp_path):
+    """Hovering a pair shows its row number, days, Bperp and its figures as the detail
+    table gives them; with a coherence model, the coherence Tarvel_network models."""
+    d, result, detail, page = tables["syn"]
+    rows = rows_of(result)
+    figures = {}
+    with open(detail) as f:
+        next(f)
+        for line in f:
+            cells = line.rstrip("\n").split(",")
+            figures[int(cells[0])] = {"hoa": cells[11], "ratio": cells[13], "coherence": cells[14]}
+    model = ["--coherence-model", "0.9,0.3,100"]
+    for args in ([], model):
+        open_page(browser, page, fragment(["--max-days", "24"] + args))
+        m, sl, _ = next(r for r in rows if clear_pair(browser, rows, r[0], r[1]))
+        x, y = pair_point(browser, m, sl)
+        tip = hover(browser, x, y)
+        no = int(re.search(r"\(row (\d+)\)", tip).group(1))
+        f = figures[no]
+        assert "height of ambiguity " + (f["hoa"] + " m" if f["hoa"] else "–") in tip, tip
+        assert "Bperp/Bc " + "%.4f" % float(f["ratio"]) in tip, tip
+        if not args:
+            assert "modelled coherence " + "%.2f" % float(f["coherence"]) in tip, tip
+        else:
+            csv, _ = program_network(tables["syn"], ["--max-days", "1000"] + args, tmp_path)
+            line = next(l for l in csv.splitlines()[1:] if l.split(",")[0] == str(no))
+            header = csv.splitlines()[0].split(",")
+            assert "modelled coherence " + "%.2f" % float(line.split(",")[header.index("Coherence")]) in tip, tip
     assert severe(browser) == []
 
 

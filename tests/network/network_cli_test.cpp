@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tarvel/network/options.h"
 #include "tests/plot/detail_text.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -271,6 +273,17 @@ TEST_F(network_cli, BadInputIsOneLineAndNothingIsWritten) {
     const auto help = run({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Usage : Tarvel_network ", 0), 0u);
+    // The usage names every option the reader takes (one table of them), and no other.
+    std::set<std::string> said;
+    for (std::size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < help.out.size() && (std::isalnum(static_cast<unsigned char>(help.out[end])) || help.out[end] == '-'))
+            ++end;
+        said.insert(help.out.substr(at, end - at));
+    }
+    std::set<std::string> taken = {"--help", "--version"};
+    for (const tarvel::network::option_spec& o : tarvel::network::k_network_options) taken.insert(o.name);
+    EXPECT_EQ(said, taken);
     const auto version = run({"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("Tarvel_network ", 0), 0u);

@@ -140,17 +140,17 @@ std::string check_detail_header(std::string_view line) {
 }
 
 std::string parse_detail_row(std::string_view line, detail_row& r) {
-    std::vector<std::string_view> f;
-    split_fields(without_cr(line), f);
-    if (f.size() != k_detail_columns)
-        return std::to_string(f.size()) + " fields found, " + std::to_string(k_detail_columns) + " expected";
+    std::array<std::string_view, k_detail_columns> f;
+    const std::size_t count = split_fields(without_cr(line), f);
+    if (count != k_detail_columns)
+        return std::to_string(count) + " fields found, " + std::to_string(k_detail_columns) + " expected";
     const auto bad = [&f](std::size_t i, const char* what) {
         return "column " + std::to_string(i + 1) + " (" + k_detail_titles[i] + "): '" + printable(f[i]) + "' is not " +
                what;
     };
     if (!read_field_integer(f[D_NO], r.no)) return bad(D_NO, "an integer");
-    r.master_id = std::string(trim(f[D_MASTER]));
-    r.slave_id = std::string(trim(f[D_SLAVE]));
+    r.master_id.assign(trim(f[D_MASTER]));
+    r.slave_id.assign(trim(f[D_SLAVE]));
     if (r.master_id.empty()) return bad(D_MASTER, "a scene id");
     if (r.slave_id.empty()) return bad(D_SLAVE, "a scene id");
     if (!read_field_integer(f[D_BTEMP], r.btemp_days)) return bad(D_BTEMP, "an integer");

@@ -74,7 +74,8 @@ inline constexpr std::size_t k_detail_figures = k_detail_columns - k_detail_figu
 std::array<std::string, k_detail_figures> detail_figure_texts(const detail_row& row);
 
 // Reads one data line (without its newline; a trailing carriage return is allowed).
-// Empty on success, otherwise what is wrong.
+// Empty on success, otherwise what is wrong. The row's ids keep their storage, as
+// parse_result_row's texts do.
 std::string parse_detail_row(std::string_view line, detail_row& row);
 
 // Empty when the line is the header (a trailing carriage return allowed).

@@ -1,6 +1,7 @@
 #include "tarvel/io/result_table.h"
 
 #include <algorithm>
+#include <span>
 
 #include "tarvel/text/csv.h"
 #include "tarvel/text/field_number.h"
@@ -45,7 +46,7 @@ std::string shown(std::string_view field) {
 // Converts the fields of one data row, keeping the first fault.
 class field_reader {
 public:
-    explicit field_reader(const std::vector<std::string_view>& fields) : fields_(fields) {}
+    explicit field_reader(std::span<const std::string_view> fields) : fields_(fields) {}
 
     const std::string& fault() const { return fault_; }
 
@@ -67,43 +68,43 @@ public:
             fault_ = format_text(k_not_a_time, col, title_of(col), shown(field(col)).c_str());
         return t;
     }
-    // A text column: printable ASCII (blanks inside allowed); scene ids must not be empty.
-    std::string word(std::size_t col, bool required = false) {
+    // A text column into `out` (its storage kept: a row read over and over allocates
+    // nothing): printable ASCII (blanks inside allowed); scene ids must not be empty.
+    void word(std::size_t col, std::string& out, bool required = false) {
         const std::string_view f = field(col);
-        if (!fault_.empty()) return {};
+        out.clear();
+        if (!fault_.empty()) return;
         if (required && f.empty()) {
             fault_ = format_text(k_empty_text, col, title_of(col));
-            return {};
+            return;
         }
         for (const char c : f)
             if (c < ' ' || c > '~') {
                 fault_ = format_text(k_bad_text, col, title_of(col), shown(f).c_str());
-                return {};
+                return;
             }
-        return std::string(f);
+        out.assign(f);
     }
     // A scene block and its time, read in the order of the checks: id, time, the rest.
-    result_scene scene(std::size_t first, std::size_t time_col, obs_time& t) {
-        result_scene s;
-        s.id = word(first + k_sb_id, true);
+    void scene(std::size_t first, std::size_t time_col, result_scene& s, obs_time& t) {
+        word(first + k_sb_id, s.id, true);
         t = time(time_col);
         s.lat_deg = number(first + k_sb_lat);
         s.lon_deg = number(first + k_sb_lon);
-        s.orbit = word(first + k_sb_orbit);
+        word(first + k_sb_orbit, s.orbit);
         s.tblno = integer(first + k_sb_tblno);
-        s.mode = word(first + k_sb_mode);
-        s.pol = word(first + k_sb_pol);
+        word(first + k_sb_mode, s.mode);
+        word(first + k_sb_pol, s.pol);
         s.nadir_deg = number(first + k_sb_nadir);
-        s.scan = word(first + k_sb_scan);
-        s.rate = word(first + k_sb_rate);
-        s.yaw = word(first + k_sb_yaw);
-        return s;
+        word(first + k_sb_scan, s.scan);
+        word(first + k_sb_rate, s.rate);
+        word(first + k_sb_yaw, s.yaw);
     }
 
 private:
     std::string_view field(std::size_t col) const { return fields_[col - 1]; }
 
-    const std::vector<std::string_view>& fields_;
+    std::span<const std::string_view> fields_;
     std::string fault_;
 };
 
@@ -170,18 +171,19 @@ result_table_error::result_table_error(const std::string& path, std::size_t line
       detail_(detail) {}
 
 std::string parse_result_row(std::string_view line, std::size_t line_no, result_row& row) {
-    const std::vector<std::string_view> fields = split_trimmed(line);
-    if (fields.size() != k_result_column_count) return format_text(k_field_count, fields.size());
+    std::array<std::string_view, k_result_column_count> fields;
+    const std::size_t count = split_trimmed(line, fields);
+    if (count != k_result_column_count) return format_text(k_field_count, count);
     field_reader r(fields);
     row.line = line_no;
     row.no = r.integer(k_col_no);
     row.rsp = r.integer(k_col_rsp);
     row.frame = r.integer(k_col_frame);
-    row.direction = r.word(k_col_direction);
+    r.word(k_col_direction, row.direction);
     row.bpara_m = r.number(k_col_bpara);
     row.bperp_m = r.number(k_col_bperp);
-    row.master = r.scene(k_col_master_block, k_col_master_time, row.master_time);
-    row.slave = r.scene(k_col_slave_block, k_col_slave_time, row.slave_time);
+    r.scene(k_col_master_block, k_col_master_time, row.master, row.master_time);
+    r.scene(k_col_slave_block, k_col_slave_time, row.slave, row.slave_time);
     return r.fault();
 }
 

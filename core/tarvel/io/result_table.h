@@ -128,6 +128,7 @@ private:
 
 // Reads one data line (without its newline) as line `line_no`. Empty on success,
 // otherwise what is wrong; the check of scene times across rows is result_reader's.
+// The row's texts keep their storage: one row read over and over allocates nothing.
 std::string parse_result_row(std::string_view line, std::size_t line_no, result_row& row);
 
 // Reads a result table line by line: the header row first (blank lines skipped), then

@@ -134,6 +134,32 @@ bool pair_listed(const std::set<scene_pair>& pairs, const tracks::scene_node& a,
     return false;
 }
 
+std::vector<bool> listed_pairs(const tracks::track_model& t, const std::set<scene_pair>& pairs) {
+    std::vector<bool> listed(t.pairs.size(), false);
+    if (pairs.empty()) return listed;
+    // A scene's names: its id and its date. A listed pair names the scenes a and b when
+    // one of a's names is its first and one of b's its second, or the other way round.
+    std::vector<std::string> date(t.scenes.size());
+    for (std::size_t s = 0; s < t.scenes.size(); ++s) date[s] = scene_date(t.scenes[s]);
+    const auto named = [&](const std::string& name) {
+        std::vector<std::size_t> found;
+        for (std::size_t s = 0; s < t.scenes.size(); ++s)
+            if (t.scenes[s].id == name || date[s] == name) found.push_back(s);
+        return found;
+    };
+    std::set<std::pair<std::size_t, std::size_t>> wanted;
+    for (const auto& [first, second] : pairs) {
+        if (first == second) continue;  // a name never pairs with itself
+        const std::vector<std::size_t> a = named(first), b = named(second);
+        for (const std::size_t i : a)
+            for (const std::size_t j : b)
+                if (i != j) wanted.insert(std::minmax(i, j));
+    }
+    for (std::size_t k = 0; k < t.pairs.size(); ++k)
+        listed[k] = wanted.contains(std::minmax(t.pairs[k].master, t.pairs[k].slave));
+    return listed;
+}
+
 scaled_plane plane_of(const tracks::track_model& t, const std::vector<bool>& usable) {
     bool first = true, first_placed = true;
     long d_lo = 0, d_hi = 0;
@@ -158,8 +184,8 @@ scaled_plane plane_of(const tracks::track_model& t, const std::vector<bool>& usa
 
 double tree_weight(const tracks::track_pair& p, const scaled_plane& plane, bool by_coherence) {
     if (by_coherence) {
-        const auto& d = p.rows.front()->detail;
-        return d && d->sensor_figures && std::isfinite(d->coherence) ? 1 - d->coherence : 1.0;
+        const detail_row* d = p.detail;
+        return d != nullptr && d->sensor_figures && std::isfinite(d->coherence) ? 1 - d->coherence : 1.0;
     }
     const double w = std::hypot(static_cast<double>(p.days) / plane.day_range, p.bperp_m / plane.bperp_range);
     return std::isnan(w) ? HUGE_VAL : w;  // a baseline given as NaN: last
@@ -224,8 +250,7 @@ std::vector<bool> spanning_tree_pairs(const tracks::track_model& t, const std::v
                                       const std::vector<bool>& usable) {
     const scaled_plane plane = plane_of(t, usable);
     const bool by_coherence = std::any_of(t.pairs.begin(), t.pairs.end(), [](const tracks::track_pair& p) {
-        const auto& d = p.rows.front()->detail;
-        return d && d->sensor_figures;
+        return p.detail != nullptr && p.detail->sensor_figures;
     });
     std::vector<std::size_t> order;
     std::vector<double> weight(t.pairs.size());
@@ -234,25 +259,32 @@ std::vector<bool> spanning_tree_pairs(const tracks::track_model& t, const std::v
             order.push_back(k);
             weight[k] = tree_weight(t.pairs[k], plane, by_coherence);
         }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto lighter = [&](std::size_t a, std::size_t b) {
         const tracks::track_pair &pa = t.pairs[a], &pb = t.pairs[b];
         if (weight[a] != weight[b]) return weight[a] < weight[b];
         if (pa.days != pb.days) return pa.days < pb.days;
         if (pa.bperp_m != pb.bperp_m) return pa.bperp_m < pb.bperp_m;
         return a < b;
-    });
+    };
     std::vector<std::size_t> parent(t.scenes.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     const auto find = [&parent](std::size_t x) {
         while (parent[x] != x) x = parent[x] = parent[parent[x]];
         return x;
     };
+    // The pairs taken lightest first from a heap, until the tree holds every scene (no
+    // pair can join more then).
+    const auto heavier = [&lighter](std::size_t a, std::size_t b) { return lighter(b, a); };
+    std::make_heap(order.begin(), order.end(), heavier);
     std::vector<bool> taken(t.pairs.size());
-    for (const std::size_t k : order) {
+    for (std::size_t edges = 0; edges + 1 < t.scenes.size() && !order.empty(); order.pop_back()) {
+        std::pop_heap(order.begin(), order.end(), heavier);
+        const std::size_t k = order.back();
         const std::size_t a = find(t.pairs[k].master), b = find(t.pairs[k].slave);
         if (a == b) continue;
         parent[std::max(a, b)] = std::min(a, b);
         taken[k] = true;
+        ++edges;
     }
     return taken;
 }

@@ -102,6 +102,9 @@ bool names_scene(const std::string& name, const tracks::scene_node& scene);
 
 // True when the pair is listed in `pairs` (by ids, dates or one of each).
 bool pair_listed(const std::set<scene_pair>& pairs, const tracks::scene_node& a, const tracks::scene_node& b);
+// Per pair of the track, whether it is listed in `pairs` (pair_listed), each listed pair
+// looked for once by the scenes it names.
+std::vector<bool> listed_pairs(const tracks::track_model& track, const std::set<scene_pair>& pairs);
 
 // The scaled plane of a track: time as the scenes' calendar day, the perpendicular
 // baseline as placed against the reference, each divided by its range over the

@@ -37,6 +37,15 @@ inline constexpr char intf_by_date[] =
     "WARNING : track %s : the stem '%s' names scenes by their date only: %zu pairs of scenes of one date and "
     "%zu pairs repeating a date pair left out of '%s' (one line per date pair)\n";
 inline constexpr char nothing_to_design[] = "ERROR : '%s' holds no pairs to design a network from\n";
+// Reading the options (options.h).
+inline constexpr char unknown_option[] = "ERROR : unknown option '%s' (Tarvel_network --help lists them)\n";
+inline constexpr char missing_value[] = "ERROR : option '%s' needs a value\n";
+inline constexpr char bad_value[] = "ERROR : invalid value '%s' for %s (%s)\n";
+inline constexpr char extra_argument[] = "ERROR : unexpected argument '%s'\n";
+inline constexpr char needs_detail[] = "ERROR : %s needs the figures of a detail table (--detail FILE)\n";
+inline constexpr char needs_geojson[] = "ERROR : %s needs --geojson\n";
+inline constexpr char expect_model[] = "three numbers G0,GINF,TAU expected";
+inline constexpr char cannot_read_list[] = "cannot read '%s': %s";
 inline constexpr char no_reference[] = "WARNING : track %s : no scene is the reference '%s' (no star pairs)\n";
 // The conditions of a network in words: the legend lines of its plots and the provenance
 // of its pair lists (condition_lines.h).

@@ -18,43 +18,41 @@ namespace tarvel::network {
 
 namespace {
 
+// The columns of network.csv and network.json: the export's, the reason and the component.
+std::vector<std::string> column_names(bool figures) {
+    std::vector<std::string> names = tracks::export_columns(figures);
+    names.push_back("Reason");
+    names.push_back("Component");
+    return names;
+}
+
 // The chosen pairs of every track: CSV and JSON streams with the export's columns, the
 // reason and the component.
 class network_tables {
 public:
     network_tables(const std::filesystem::path& dir, bool figures, output_set& outputs)
         : figures_(figures), csv_path_((dir / k_network_csv).string()), json_path_((dir / k_network_json).string()) {
-        names_ = tracks::export_columns(figures);
-        names_.push_back("Reason");
-        names_.push_back("Component");
+        names_ = column_names(figures);
         tracks::check_output(outputs, csv_path_);
         tracks::check_output(outputs, json_path_);
         csv_ = outputs.open(csv_path_);
         if (csv_ == nullptr) fail_run(tracks::msg::cannot_write, csv_path_.c_str());
         json_ = outputs.open(json_path_);
         if (json_ == nullptr) fail_run(tracks::msg::cannot_write, json_path_.c_str());
-        std::string header;
-        for (std::size_t i = 0; i < names_.size(); ++i) (header += i ? "," : "") += csv_field(names_[i]);
-        csv_->write(header + "\n");
+        csv_->write(network_csv_header(figures));
         for (std::string& n : names_) n = json_string(n);
     }
 
-    void add(const tracks::pair_row& row, const std::string& reason, std::size_t component) {
-        tracks::export_cells(row, figures_, cells_);
-        cells_.push_back({reason, true});
-        cells_.push_back({std::to_string(component), false});
+    void add(const tracks::pair_row& row, unsigned reasons, std::size_t component) {
         std::string csv, json = rows_ == 0 ? "[\n  {" : ",\n  {";
+        append_network_csv_row(csv, row, figures_, reasons, component, cells_);
         for (std::size_t i = 0; i < cells_.size(); ++i) {
-            if (i) {
-                csv += ',';
-                json += ", ";
-            }
-            csv += csv_field(cells_[i].text);
+            if (i) json += ", ";
             json += names_[i] + ": ";
             const auto& c = cells_[i];
             json += c.is_string ? json_string(c.text) : c.text.empty() ? std::string("null") : c.text;
         }
-        csv_->write(csv + "\n");
+        csv_->write(csv);
         json_->write(json + "}");
         ++rows_;
     }
@@ -78,11 +76,66 @@ private:
 
 }  // namespace
 
-void remodel(tracks::pair_row& r, const coherence_model& model) {
-    if (!r.detail || !r.detail->sensor_figures) return;
-    detail_row& d = *r.detail;
+void remodel(detail_row& d, const coherence_model& model) {
+    if (!d.sensor_figures) return;
     d.coherence = spatial_coherence(d.bperp_m, d.critical_baseline_m) *
                   temporal_coherence(static_cast<double>(d.btemp_days), model);
+}
+
+void remodel(tracks::pair_row& r, const coherence_model& model) {
+    if (r.detail) remodel(*r.detail, model);
+}
+
+std::string network_csv_header(bool figures) {
+    const std::vector<std::string> names = column_names(figures);
+    std::string header;
+    for (std::size_t i = 0; i < names.size(); ++i) (header += i ? "," : "") += csv_field(names[i]);
+    return header + "\n";
+}
+
+void append_network_csv_row(std::string& out, const tracks::pair_row& row, bool figures, unsigned reasons,
+                            std::size_t component, std::vector<tracks::export_cell>& cells) {
+    tracks::export_cells(row, figures, cells);
+    cells.push_back({reason_text(reasons), true});
+    cells.push_back({std::to_string(component), false});
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i) out += ',';
+        out += csv_field(cells[i].text);
+    }
+    out += '\n';
+}
+
+std::vector<chosen_row> chosen_rows(const tracks::track_model& t, const track_network& net,
+                                    const tracks::pair_rows& of_pair, const std::vector<std::size_t>& line_of) {
+    std::vector<chosen_row> rows;
+    for (std::size_t k = 0; k < t.pairs.size(); ++k) {
+        if (net.reasons[k] == 0) continue;
+        for (std::size_t i = of_pair.start[k]; i < of_pair.start[k + 1]; ++i) {
+            const std::size_t r = of_pair.rows[i];
+            rows.push_back({r, line_of[r], net.reasons[k], net.component[t.pairs[k].master]});
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const chosen_row& a, const chosen_row& b) { return a.line < b.line; });
+    return rows;
+}
+
+std::string network_date_list(const tracks::track_model& t, const track_network& net) {
+    // Each scene's date once; the lines sorted, each once.
+    std::vector<std::string> date(t.scenes.size());
+    for (std::size_t s = 0; s < t.scenes.size(); ++s) date[s] = compact_date(t.scenes[s].time);
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < t.pairs.size(); ++k) {
+        if (net.reasons[k] == 0) continue;
+        const tracks::track_pair& p = t.pairs[k];
+        const bool master_first = earlier(t.scenes[p.master].time, t.scenes[p.slave].time);
+        const std::size_t first = master_first ? p.master : p.slave, second = master_first ? p.slave : p.master;
+        lines.push_back(date[first] + "," + date[second]);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::string list;
+    for (const std::string& d : lines) (list += d) += '\n';
+    return list;
 }
 
 void check_request(const tracks::table_index& index, const network_request& request) {
@@ -117,32 +170,18 @@ void write_network(const tracks::table_index& index, const network_request& requ
         apply_edits(t, request.edits, net);
 
         // The chosen pairs' rows, in table order; the date list.
-        std::vector<const tracks::pair_row*> chosen_rows;
-        std::vector<std::pair<unsigned, std::size_t>> row_info;  // reasons, component
-        std::set<std::string> dates;
-        for (std::size_t k = 0; k < t.pairs.size(); ++k) {
-            if (net.reasons[k] == 0) continue;
-            const tracks::track_pair& p = t.pairs[k];
-            for (const tracks::pair_row* r : p.rows) {
-                chosen_rows.push_back(r);
-                row_info.emplace_back(net.reasons[k], net.component[p.master]);
-            }
-            const obs_time& a = t.scenes[p.master].time;
-            const obs_time& b = t.scenes[p.slave].time;
-            const bool a_first = earlier(a, b);
-            dates.insert(compact_date(a_first ? a : b) + "," + compact_date(a_first ? b : a));
+        tracks::pair_rows of_pair;
+        of_pair.start.push_back(0);
+        for (const tracks::track_pair& p : t.pairs) {
+            for (const tracks::pair_row* r : p.rows) of_pair.rows.push_back(static_cast<std::size_t>(r - rows.data()));
+            of_pair.start.push_back(of_pair.rows.size());
         }
-        std::vector<std::size_t> order(chosen_rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&chosen_rows](std::size_t a, std::size_t b) { return chosen_rows[a]->line < chosen_rows[b]->line; });
-        for (const std::size_t i : order)
-            tables.add(*chosen_rows[i], reason_text(row_info[i].first), row_info[i].second);
+        std::vector<std::size_t> line_of(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) line_of[i] = rows[i].line;
+        for (const chosen_row& c : chosen_rows(t, net, of_pair, line_of)) tables.add(rows[c.row], c.reasons, c.component);
 
-        std::string list;
-        for (const std::string& d : dates) list += d + "\n";
         const std::string list_path = (dir / (t.name + "_network.txt")).string();
-        tracks::write_output(outputs, list_path, list);
+        tracks::write_output(outputs, list_path, network_date_list(t, net));
         if (!request.lists.lists.empty()) {
             const track_lists lists = make_pair_lists(t, net, request.lists);
             for (const list_file& f : lists.files) tracks::write_output(outputs, (dir / f.name).string(), f.text);

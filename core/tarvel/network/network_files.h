@@ -5,9 +5,12 @@
 // the SVG plot).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tarvel/run/report.h"
 #include "tarvel/figures/pair_figures.h"
@@ -15,6 +18,7 @@
 #include "tarvel/network/pair_lists.h"
 #include "tarvel/network/selection.h"
 #include "tarvel/text/output_set.h"
+#include "tarvel/tracks/pair_export.h"
 #include "tarvel/tracks/table_index.h"
 
 namespace tarvel::network {
@@ -39,6 +43,34 @@ using track_drawer = std::function<void(const tracks::track_model&, const track_
 // The pair's coherence modelled anew from its figures: the spatial term from Bperp and
 // the critical baseline, the temporal term from Btemp. Rows without figures are left.
 void remodel(tracks::pair_row& row, const coherence_model& model);
+void remodel(detail_row& row, const coherence_model& model);
+
+// ---- The pieces of network.csv and the date lists, which write_network writes and the
+// page explorer's module makes of the rows it holds. ----
+
+// The header line of network.csv (with the figures' columns when `figures`).
+std::string network_csv_header(bool figures);
+// Appends the line of one chosen row of network.csv: the export's cells of the row,
+// its reasons (reason_text) and the component of its pair. `cells` is the caller's, kept
+// from row to row.
+void append_network_csv_row(std::string& out, const tracks::pair_row& row, bool figures, unsigned reasons,
+                            std::size_t component, std::vector<tracks::export_cell>& cells);
+
+// A row of a chosen pair: its index among the track's rows, its line, the pair's reasons
+// and component.
+struct chosen_row {
+    std::size_t row = 0, line = 0;
+    unsigned reasons = 0;
+    std::size_t component = 0;
+};
+// The rows of the chosen pairs of a track in table order (by line): the rows of pair k
+// are of_pair's (indexes among the track's rows, whose lines `line_of` gives).
+std::vector<chosen_row> chosen_rows(const tracks::track_model& track, const track_network& net,
+                                    const tracks::pair_rows& of_pair, const std::vector<std::size_t>& line_of);
+
+// The text of <track>_network.txt: each chosen pair's dates YYYYMMDD,YYYYMMDD, earlier
+// date first, one a line, sorted.
+std::string network_date_list(const tracks::track_model& track, const track_network& net);
 
 // Refuses a request that cannot be met, before anything is said or written: the checks
 // of table_check.h over the whole table (each track read once). Throws driver_error.

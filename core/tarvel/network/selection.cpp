@@ -37,7 +37,7 @@ int month_day(const obs_time& t) { return t.month * 100 + t.day; }
 bool preferred(const tracks::track_pair& a, const tracks::track_pair& b) {
     if (a.days != b.days) return a.days < b.days;
     if (a.bperp_m != b.bperp_m) return a.bperp_m < b.bperp_m;
-    return a.rows.front()->line < b.rows.front()->line;
+    return a.first_line < b.first_line;
 }
 
 }  // namespace
@@ -52,11 +52,7 @@ std::string parse_season(std::string_view text, season_window& w) {
 
 std::string reason_text(unsigned reasons) {
     std::string text;
-    const std::pair<unsigned, const char*> names[] = {
-        {within_limits, "limits"}, {nearest_date, "nearest"}, {yearly_bridge, "bridge"}, {joining, "joining"},
-        {by_hand, "hand"}, {sequential_design, "sequential"}, {star_design, "star"}, {delaunay_design, "delaunay"},
-        {tree_design, "tree"}, {hierarchy_design, "hierarchy"}, {listed, "list"}};
-    for (const auto& [bit, name] : names)
+    for (const auto& [bit, name] : k_reason_names)
         if ((reasons & bit) != 0) (text += text.empty() ? "" : ";") += name;
     return text;
 }
@@ -90,8 +86,8 @@ bool meets_thresholds(const tracks::track_model& t, const tracks::track_pair& p,
     if (!as_bridge && c.max_days && !(static_cast<double>(p.days) <= *c.max_days)) return false;
     if (c.max_bperp_m && !(p.bperp_m <= *c.max_bperp_m)) return false;
     if (c.needs_figures()) {
-        const auto& d = p.rows.front()->detail;
-        if (!d || !d->sensor_figures) return false;
+        const detail_row* d = p.detail;
+        if (d == nullptr || !d->sensor_figures) return false;
         if (c.max_ratio && !(d->bperp_critical_ratio <= *c.max_ratio)) return false;
         if (c.min_coherence && !(d->coherence >= *c.min_coherence)) return false;
     }
@@ -121,10 +117,10 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
                 net.left_out[s] = true;
             }
         }
+        const std::vector<bool> left_out = listed_pairs(t, c.choices.left_out_pairs);
         for (std::size_t k = 0; k < n_pairs; ++k) {
             const tracks::track_pair& p = t.pairs[k];
-            available[k] = usable[p.master] && usable[p.slave] &&
-                           !pair_listed(c.choices.left_out_pairs, t.scenes[p.master], t.scenes[p.slave]);
+            available[k] = usable[p.master] && usable[p.slave] && !left_out[k];
         }
     }
 
@@ -144,9 +140,11 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
                 of_scene[t.pairs[k].slave].push_back(k);
             }
         for (std::vector<std::size_t>& list : of_scene) {
-            std::sort(list.begin(), list.end(),
-                      [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
-            for (std::size_t i = 0; i < list.size() && i < *c.nearest; ++i) net.reasons[list[i]] |= nearest_date;
+            // The n first in the order of preference (a strict order: no two pairs share a first row).
+            const auto first = list.begin() + static_cast<std::ptrdiff_t>(std::min(list.size(), *c.nearest));
+            std::partial_sort(list.begin(), first, list.end(),
+                              [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
+            for (auto it = list.begin(); it != first; ++it) net.reasons[*it] |= nearest_date;
         }
     }
     if (designed) {
@@ -172,10 +170,11 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
     }
 
     // Pairs taken by list, over the conditions and designs.
-    if (!c.choices.taken_pairs.empty())
+    if (!c.choices.taken_pairs.empty()) {
+        const std::vector<bool> taken = listed_pairs(t, c.choices.taken_pairs);
         for (std::size_t k = 0; k < n_pairs; ++k)
-            if (available[k] && pair_listed(c.choices.taken_pairs, t.scenes[t.pairs[k].master], t.scenes[t.pairs[k].slave]))
-                net.reasons[k] |= listed;
+            if (available[k] && taken[k]) net.reasons[k] |= listed;
+    }
 
     // Components of the chosen network; every scene of the track counts but those left out.
     disjoint_sets sets(n_scenes);
@@ -192,16 +191,22 @@ track_network select_network(const tracks::track_model& t, const conditions& c) 
     if (c.connect && net.components_before > 1) {
         // Kruskal over the pairs not chosen yet, preferred first: every pair that joins
         // two components is needed, and no fewer pairs can join them.
+        // The pairs are taken from a heap in the order of preference, until one
+        // component is left (no pair can join more then).
         std::vector<std::size_t> order;
         for (std::size_t k = 0; k < n_pairs; ++k)
             if (net.reasons[k] == 0 && available[k]) order.push_back(k);
-        std::sort(order.begin(), order.end(),
-                  [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[a], t.pairs[b]); });
-        for (const std::size_t k : order)
+        const auto later = [&t](std::size_t a, std::size_t b) { return preferred(t.pairs[b], t.pairs[a]); };
+        std::make_heap(order.begin(), order.end(), later);
+        for (std::size_t left = net.components_before; left > 1 && !order.empty(); order.pop_back()) {
+            std::pop_heap(order.begin(), order.end(), later);
+            const std::size_t k = order.back();
             if (sets.join(t.pairs[k].master, t.pairs[k].slave)) {
                 net.reasons[k] |= joining;
                 ++net.joined;
+                --left;
             }
+        }
     }
     number_components(t, net);
     return net;

@@ -61,8 +61,17 @@ enum reason : unsigned {
     listed = 1024
 };
 
-// The reason bits as text: "limits", "nearest", "bridge", "joining", "hand",
-// "sequential", "star", "delaunay", "tree", "hierarchy", "list", joined by ';'.
+// The name of each reason bit, in the order reason_text writes them.
+struct reason_name {
+    reason bit;
+    const char* name;
+};
+inline constexpr reason_name k_reason_names[] = {
+    {within_limits, "limits"}, {nearest_date, "nearest"}, {yearly_bridge, "bridge"}, {joining, "joining"},
+    {by_hand, "hand"}, {sequential_design, "sequential"}, {star_design, "star"}, {delaunay_design, "delaunay"},
+    {tree_design, "tree"}, {hierarchy_design, "hierarchy"}, {listed, "list"}};
+
+// The reason bits as text: the names of k_reason_names, joined by ';'.
 std::string reason_text(unsigned reasons);
 
 inline constexpr double k_year_days = 365;

@@ -40,6 +40,32 @@ void table_check::add(const tracks::pair_row& row) {
                         found->second = true;
 }
 
+void table_check::add(const tracks::packed_table& table) {
+    rows_ += table.rows();
+    if (!reads_rows()) return;
+    // A scene's names: its id and its date (names_scene).
+    std::vector<std::string> dates(table.scenes.size());
+    for (std::size_t s = 0; s < table.scenes.size(); ++s) {
+        dates[s] = compact_date(table.scenes[s].time);
+        for (const std::string* name : {&table.scenes[s].block.id, static_cast<const std::string*>(&dates[s])})
+            if (const auto found = scenes_.find(*name); found != scenes_.end()) found->second = true;
+    }
+    // A pair (a, b) is named by a row whose master one names and whose slave the other
+    // names (pair_listed; a name never pairs with itself).
+    for (auto& [names, found] : pairs_) {
+        if (found || names.first == names.second) continue;
+        std::vector<char> a(table.scenes.size()), b(table.scenes.size());
+        for (std::size_t s = 0; s < table.scenes.size(); ++s) {
+            a[s] = table.scenes[s].block.id == names.first || dates[s] == names.first;
+            b[s] = table.scenes[s].block.id == names.second || dates[s] == names.second;
+        }
+        for (std::size_t r = 0; r < table.rows() && !found; ++r) {
+            const std::uint32_t m = table.master[r], s = table.slave[r];
+            found = (a[m] && b[s]) || (b[m] && a[s]);
+        }
+    }
+}
+
 std::optional<table_refusal> table_check::refusal(const std::string& table) const {
     if (c_.design.any() && rows_ == 0) return table_refusal{"", format_text(msg::nothing_to_design, table.c_str())};
     if (c_.design.star && !scenes_.at(*c_.design.star))

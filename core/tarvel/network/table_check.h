@@ -24,6 +24,7 @@
 
 #include "tarvel/network/designs.h"
 #include "tarvel/network/selection.h"
+#include "tarvel/tracks/packed_table.h"
 #include "tarvel/tracks/track_model.h"
 
 namespace tarvel::network {
@@ -47,6 +48,9 @@ public:
     void add(const std::vector<tracks::pair_row>& rows) {
         for (const tracks::pair_row& r : rows) add(r);
     }
+    // Every row of a packed table: what the rows name, found by their scenes (each
+    // scene's names once, each listed pair by the rows' scene numbers).
+    void add(const tracks::packed_table& table);
     // Rows counted without being read.
     void count_rows(std::size_t n) { rows_ += n; }
 

@@ -43,14 +43,41 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-std::vector<std::string_view> split_trimmed(std::string_view line) {
-    std::vector<std::string_view> fields;
+namespace {
+// Calls put(piece) for each piece of `line` between commas.
+template <class F>
+void each_piece(std::string_view line, F put) {
     for (;;) {
         const auto comma = line.find(',');
-        fields.push_back(trim(line.substr(0, comma)));
-        if (comma == std::string_view::npos) return fields;
+        put(line.substr(0, comma));
+        if (comma == std::string_view::npos) return;
         line.remove_prefix(comma + 1);
     }
+}
+}  // namespace
+
+std::vector<std::string_view> split_trimmed(std::string_view line) {
+    std::vector<std::string_view> fields;
+    each_piece(line, [&fields](std::string_view piece) { fields.push_back(trim(piece)); });
+    return fields;
+}
+
+std::size_t split_trimmed(std::string_view line, std::span<std::string_view> fields) {
+    std::size_t n = 0;
+    each_piece(line, [&](std::string_view piece) {
+        if (n < fields.size()) fields[n] = trim(piece);
+        ++n;
+    });
+    return n;
+}
+
+std::size_t split_fields(std::string_view row, std::span<std::string_view> fields) {
+    std::size_t n = 0;
+    each_piece(row, [&](std::string_view piece) {
+        if (n < fields.size()) fields[n] = piece;
+        ++n;
+    });
+    return n;
 }
 
 std::string csv_field(std::string_view text) {

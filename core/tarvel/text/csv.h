@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ std::string ascii_upper(std::string_view text);
 
 // The pieces of `line` between commas, each trimmed.
 std::vector<std::string_view> split_trimmed(std::string_view line);
+// The same pieces into `fields`, as many as it holds, without allocating (a reader of
+// many rows): the number of pieces the line has, more than fields.size() when it has
+// more.
+std::size_t split_trimmed(std::string_view line, std::span<std::string_view> fields);
+// The pieces of `row` between commas, untrimmed, into `fields` as split_trimmed above.
+std::size_t split_fields(std::string_view row, std::span<std::string_view> fields);
 
 // `text` as one RFC 4180 field: unchanged unless it holds a quote, a comma, a
 // carriage return or a line feed; then in quotes, each quote doubled.

@@ -6,6 +6,7 @@
 #include "tarvel/text/csv.h"
 #include "tarvel/text/input_file.h"
 #include "tarvel/text/line_reader.h"
+#include "tarvel/tracks/detail_match.h"
 #include "tarvel/tracks/messages.h"
 
 namespace tarvel::tracks {
@@ -29,62 +30,42 @@ file_ptr open_or_throw(const std::string& path, table_kind kind) {
     return f;
 }
 
-// The detail table read alongside the result table: its header, then one row per
-// result row.
+// The detail table read alongside the result table, its lines checked by detail_match.
 class detail_stream {
 public:
     detail_stream(const std::string& path, const std::string& result_path)
-        : path_(path), result_path_(result_path), file_(open_or_throw(path, table_kind::detail)),
-          lines_(file_.get(), k_result_line_max) {}
+        : path_(path), file_(open_or_throw(path, table_kind::detail)), lines_(file_.get(), k_result_line_max),
+          match_(path, result_path) {}
 
-    // The detail row of the result row `result`; throws input_error when it is missing,
+    // The detail row of the result row `result`; throws driver_error when it is missing,
     // unreadable or does not match.
     void next_for(const pair_row& result, detail_row& row) {
         std::string_view line;
-        if (!next_line(line))
-            fail_run(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
-        if (!header_seen_) {
-            header_seen_ = true;
-            if (std::string why = check_detail_header(line); !why.empty())
-                fail_run(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
-            if (!next_line(line))
-                fail_run(msg::detail_ends, path_.c_str(), result.line, result_path_.c_str());
-        }
-        if (line.size() > k_result_line_max)
-            fail_run(msg::not_a_detail_table, path_.c_str(), line_no_,
-                                     format_text(msg::line_too_long, k_result_line_max).c_str());
-        if (std::string why = parse_detail_row(line, row); !why.empty())
-            fail_run(msg::not_a_detail_table, path_.c_str(), line_no_, why.c_str());
-        if (std::string why = detail_mismatch(row, result); !why.empty())
-            fail_run(msg::detail_mismatch, path_.c_str(), line_no_, result_path_.c_str(),
-                                     result.line, why.c_str());
+        while (next_line(line))
+            if (match_.line(line, &result, row)) return;
+        match_.end(&result);
     }
     // After the last result row: nothing but blank lines may follow (and a header
     // alone is accepted for a table without pairs).
     void finish() {
         std::string_view line;
-        if (!next_line(line)) return;
-        if (!header_seen_ && check_detail_header(line).empty() && !next_line(line)) return;
-        fail_run(msg::detail_extra_row, path_.c_str(), line_no_, result_path_.c_str());
+        detail_row row;
+        while (next_line(line)) match_.line(line, nullptr, row);
     }
     std::uint64_t line_offset() const { return lines_.line_offset(); }
     std::uint64_t end_offset() const { return lines_.end_offset(); }
 
 private:
     bool next_line(std::string_view& line) {
-        while (lines_.next(line)) {
-            ++line_no_;
-            if (!trim(line).empty()) return true;
-        }
+        if (lines_.next(line)) return true;
         if (lines_.failed()) fail_run(msg::cannot_read_detail, path_.c_str());
         return false;
     }
 
-    std::string path_, result_path_;
+    std::string path_;
     file_ptr file_;
     line_reader lines_;
-    std::size_t line_no_ = 0;
-    bool header_seen_ = false;
+    detail_match match_;
 };
 
 // Calls `visit(line_no, line)` for every line of `text`, numbered from `first_line`.

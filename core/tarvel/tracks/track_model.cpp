@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 #include "tarvel/text/format.h"
 
@@ -161,20 +165,31 @@ std::vector<double> solve_sparse(const std::vector<double>& diagonal, const std:
     return x;
 }
 
-// Marks the scenes joined to the reference and gives them their positions.
-void place_scenes(track_model& t) {
+// Marks the scenes joined to the reference and gives them their positions, from the
+// rows of each pair.
+void place_scenes(track_model& t, const std::vector<model_row>& rows, const pair_rows& of_pair) {
     const std::size_t n = t.scenes.size();
-    std::vector<std::vector<std::size_t>> neighbours(n);
+    // Each scene's neighbours, those of scene s at first[s] to first[s + 1] - 1.
+    std::vector<std::size_t> first(n + 1, 0), neighbours(2 * t.pairs.size());
     for (const track_pair& p : t.pairs) {
-        neighbours[p.master].push_back(p.slave);
-        neighbours[p.slave].push_back(p.master);
+        ++first[p.master + 1];
+        ++first[p.slave + 1];
+    }
+    for (std::size_t s = 0; s < n; ++s) first[s + 1] += first[s];
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (const track_pair& p : t.pairs) {
+            neighbours[next[p.master]++] = p.slave;
+            neighbours[next[p.slave]++] = p.master;
+        }
     }
     // Breadth-first search from the reference.
     std::vector<std::size_t> queue = {t.reference};
+    queue.reserve(n);
     t.scenes[t.reference].placed = true;
     for (std::size_t head = 0; head < queue.size(); ++head)
-        for (const std::size_t next : neighbours[queue[head]])
-            if (!t.scenes[next].placed) {
+        for (std::size_t i = first[queue[head]]; i < first[queue[head] + 1]; ++i)
+            if (const std::size_t next = neighbours[i]; !t.scenes[next].placed) {
                 t.scenes[next].placed = true;
                 queue.push_back(next);
             }
@@ -192,15 +207,18 @@ void place_scenes(track_model& t) {
     // per pair joining two unknowns.
     std::vector<double> diagonal(count, 0.0), rhs(count, 0.0);
     std::vector<equation_edge> edges;
-    for (const track_pair& p : t.pairs) {
+    edges.reserve(t.pairs.size());
+    for (std::size_t k = 0; k < t.pairs.size(); ++k) {
+        const track_pair& p = t.pairs[k];
         if (!t.scenes[p.master].placed) continue;
         equation_edge e{unknown[p.master], unknown[p.slave], 0, 0};
-        for (const pair_row* row : p.rows) {
+        for (std::size_t i = of_pair.start[k]; i < of_pair.start[k + 1]; ++i) {
+            const model_row& row = rows[of_pair.rows[i]];
             // Scene indices of this row: the first row's order, or the other one.
-            const bool same_order = row->master.id == t.scenes[p.master].id;
+            const bool same_order = row.master == p.master;
             const std::size_t m = unknown[same_order ? p.master : p.slave];
             const std::size_t s = unknown[same_order ? p.slave : p.master];
-            const double value = -row->bperp_m;
+            const double value = -row.bperp_m;
             if (s != k_fixed) {
                 diagonal[s] += 1;
                 rhs[s] += value;
@@ -231,36 +249,125 @@ void place_scenes(track_model& t) {
 
 }  // namespace
 
-track_model build_track(const track_key& key, const std::vector<const pair_row*>& track_rows,
-                        const std::string* fixed_master) {
+track_model build_track(const track_key& key, std::vector<scene_node> scenes, std::vector<model_row> rows,
+                        const std::string* reference, pair_rows* rows_of_pairs) {
     track_model t;
     t.key = key;
     t.name = track_name(key);
-    t.row_count = track_rows.size();
+    t.row_count = rows.size();
 
-    std::map<std::string, obs_time, std::less<>> times;
-    for (const pair_row* r : track_rows) {
-        times.emplace(r->master.id, r->master_time);
-        times.emplace(r->slave.id, r->slave_time);
-    }
-    for (const auto& [id, time] : times) t.scenes.push_back({id, time, false, 0.0});
-    std::stable_sort(t.scenes.begin(), t.scenes.end(), [](const scene_node& a, const scene_node& b) {
-        return earlier(a.time, b.time);
+    // Scenes by acquisition time, then id; the rows' scene indexes into that order.
+    std::vector<std::size_t> order(scenes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&scenes](std::size_t a, std::size_t b) {
+        const scene_node &x = scenes[a], &y = scenes[b];
+        if (earlier(x.time, y.time)) return true;
+        if (earlier(y.time, x.time)) return false;
+        return x.id < y.id;
     });
-    std::map<std::string, std::size_t, std::less<>> index;
-    for (std::size_t i = 0; i < t.scenes.size(); ++i) index[t.scenes[i].id] = i;
-
-    t.reference = fixed_master != nullptr ? index.at(*fixed_master) : 0;
-
-    std::map<std::pair<std::size_t, std::size_t>, std::size_t> pair_index;
-    for (const pair_row* r : track_rows) {
-        const std::size_t m = index.at(r->master.id), s = index.at(r->slave.id);
-        if (m == s) continue;
-        const auto [it, added] = pair_index.try_emplace(std::minmax(m, s), t.pairs.size());
-        if (added) t.pairs.push_back({m, s, {}, std::labs(temporal_baseline_days(*r)), std::fabs(r->bperp_m)});
-        t.pairs[it->second].rows.push_back(r);
+    std::vector<std::size_t> position(scenes.size());
+    t.scenes.reserve(scenes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        position[order[i]] = i;
+        scene_node& n = t.scenes.emplace_back(std::move(scenes[order[i]]));
+        n.placed = false;
+        n.bperp_m = 0;
     }
-    place_scenes(t);
+    for (model_row& r : rows) {
+        r.master = position.at(r.master);
+        r.slave = position.at(r.slave);
+    }
+    t.reference = 0;
+    if (reference != nullptr) {
+        const auto it = std::find_if(t.scenes.begin(), t.scenes.end(),
+                                     [reference](const scene_node& n) { return n.id == *reference; });
+        if (it == t.scenes.end()) throw std::out_of_range("the reference scene is not on the track");
+        t.reference = static_cast<std::size_t>(it - t.scenes.begin());
+    }
+
+    // The pairs in order of their first row; each row's pair. Pairs are found by their
+    // two scenes in a table of every pair of scenes when it is small (up to 2048
+    // scenes: 16 MB), else by a hash.
+    const std::size_t n = t.scenes.size();
+    const bool dense = n <= 2048;
+    std::vector<std::uint32_t> dense_index(dense ? n * n : 0, UINT32_MAX);
+    std::unordered_map<std::uint64_t, std::size_t> pair_index;
+    if (!dense) pair_index.reserve(rows.size());
+    std::vector<std::size_t> pair_of(rows.size(), k_fixed);
+    std::vector<std::size_t> count;
+    // At most one pair a row: room made once.
+    t.pairs.reserve(rows.size());
+    count.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const model_row& r = rows[i];
+        if (r.master == r.slave) continue;
+        const auto [lo, hi] = std::minmax(r.master, r.slave);
+        std::size_t k = t.pairs.size();
+        bool added = false;
+        if (dense) {
+            std::uint32_t& slot = dense_index[lo * n + hi];
+            added = slot == UINT32_MAX;
+            if (added) slot = static_cast<std::uint32_t>(k);
+            k = slot;
+        } else {
+            const auto it = pair_index.try_emplace(static_cast<std::uint64_t>(lo) << 32 | hi, k);
+            added = it.second;
+            k = it.first->second;
+        }
+        if (added) {
+            track_pair p;
+            p.master = r.master;
+            p.slave = r.slave;
+            p.days = std::labs(r.days);
+            p.bperp_m = std::fabs(r.bperp_m);
+            p.first_line = r.line;
+            p.detail = r.detail;
+            t.pairs.push_back(std::move(p));
+            count.push_back(0);
+        }
+        pair_of[i] = k;
+        ++count[k];
+    }
+    pair_rows of_pair;
+    of_pair.start.assign(t.pairs.size() + 1, 0);
+    for (std::size_t k = 0; k < t.pairs.size(); ++k) of_pair.start[k + 1] = of_pair.start[k] + count[k];
+    of_pair.rows.resize(of_pair.start.back());
+    std::vector<std::size_t> next(of_pair.start.begin(), of_pair.start.end() - 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (pair_of[i] != k_fixed) of_pair.rows[next[pair_of[i]]++] = i;
+    place_scenes(t, rows, of_pair);
+    if (rows_of_pairs != nullptr) *rows_of_pairs = std::move(of_pair);
+    return t;
+}
+
+track_model build_track(const track_key& key, const std::vector<const pair_row*>& track_rows,
+                        const std::string* fixed_master) {
+    // Each scene once, with the time of its first row (a scene keeps its time on every
+    // row: the table's reader checks it).
+    std::vector<scene_node> scenes;
+    std::unordered_map<std::string_view, std::size_t> index;
+    const auto scene_of = [&](const std::string& id, const obs_time& time) {
+        const auto [it, added] = index.try_emplace(id, scenes.size());
+        if (added) scenes.push_back({id, time, false, 0.0});
+        return it->second;
+    };
+    std::vector<model_row> rows;
+    rows.reserve(track_rows.size());
+    for (const pair_row* r : track_rows) {
+        model_row m;
+        m.master = scene_of(r->master.id, r->master_time);
+        m.slave = scene_of(r->slave.id, r->slave_time);
+        m.bperp_m = r->bperp_m;
+        m.days = temporal_baseline_days(*r);
+        m.line = r->line;
+        m.detail = r->detail ? &*r->detail : nullptr;
+        rows.push_back(m);
+    }
+    pair_rows of_pair;
+    track_model t = build_track(key, std::move(scenes), std::move(rows), fixed_master, &of_pair);
+    for (std::size_t k = 0; k < t.pairs.size(); ++k)
+        for (std::size_t i = of_pair.start[k]; i < of_pair.start[k + 1]; ++i)
+            t.pairs[k].rows.push_back(track_rows[of_pair.rows[i]]);
     return t;
 }
 

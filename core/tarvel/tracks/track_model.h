@@ -48,9 +48,13 @@ struct scene_node {
 // same-day pair are one pair here).
 struct track_pair {
     std::size_t master = 0, slave = 0;  // scene indices, from the pair's first row
-    std::vector<const pair_row*> rows;  // in table order
+    std::vector<const pair_row*> rows;  // in table order (none in a model of packed rows)
     long days = 0;                      // |temporal baseline| (days)
     double bperp_m = 0;                 // |perpendicular baseline| of the first row (m)
+    // Of the first row: its line in the table and its figures (null when it has none),
+    // what the choice of a network reads.
+    std::size_t first_line = 0;
+    const detail_row* detail = nullptr;
 };
 
 struct track_model {
@@ -78,6 +82,30 @@ std::vector<track_model> build_tracks(const std::vector<pair_row>& rows);
 // whose rows all have that master (the track's reference then); null otherwise.
 track_model build_track(const track_key& key, const std::vector<const pair_row*>& rows,
                         const std::string* fixed_master);
+
+// A row as a track's model reads it: its two scenes (indexes into the scenes given to
+// build_track), Bperp, temporal baseline (master date minus slave date), line and
+// figures (null without).
+struct model_row {
+    std::size_t master = 0, slave = 0;
+    double bperp_m = 0;
+    long days = 0;
+    std::size_t line = 0;
+    const detail_row* detail = nullptr;
+};
+
+// The rows of each pair of a model: those of pair k are rows[start[k]] to
+// rows[start[k + 1] - 1], indexes into the rows given, in table order.
+struct pair_rows {
+    std::vector<std::size_t> start, rows;
+};
+
+// One track from its scenes (each id once, in any order; placed and bperp_m are set
+// here) and its rows (in table order), as build_track above models them; the model's
+// pairs hold no row pointers, their rows are in `rows_of_pairs` when given. `reference`
+// names the reference scene (null: the earliest).
+track_model build_track(const track_key& key, std::vector<scene_node> scenes, std::vector<model_row> rows,
+                        const std::string* reference, pair_rows* rows_of_pairs);
 
 // Limits on the pairs drawn: a pair longer than a limit is hidden.
 struct plot_limits {

@@ -367,3 +367,43 @@ TEST(NetworkDesigns, ListEntriesSplitWhereTheManualSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pairs of a list found for a whole track at once are those pair_listed finds one by
+// one: by ids, by dates (two scenes of one date), one of each, in either order, names of
+// no scene, a pair the track does not hold.
+TEST(NetworkDesigns, ListedPairsAreThoseEachPairListed) {
+    const fixture f = make({pair_spec{1, "B", "2020-02-20", "A", "2020-01-05", 100.0},
+                            pair_spec{2, "C", "2020-02-20 13:42:18.000", "A", "2020-01-05", 60.0},
+                            pair_spec{3, "D", "2020-05-22", "B", "2020-02-20", -40.0},
+                            pair_spec{4, "D", "2020-05-22", "C", "2020-02-20 13:42:18.000", 10.0},
+                            pair_spec{5, "C", "2020-02-20 13:42:18.000", "B", "2020-02-20", 5.0}});
+    // Each list with the number of the track's pairs it names.
+    const std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::size_t>> lists = {
+        {{{"A", "B"}}, 1},                                  // B-A
+        {{{"20200105", "20200220"}}, 2},                    // B-A, C-A
+        {{{"20200220", "D"}, {"A", "X"}}, 2},               // D-B, D-C
+        {{{"B", "20200220"}}, 1},                           // C-B (B never with itself)
+        {{{"20200220", "20200522"}, {"A", "C"}}, 3},        // D-B, D-C, C-A
+        {{{"X", "Y"}, {"A", "D"}}, 0},
+    };
+    for (const auto& [list, named] : lists) {
+        std::set<tarvel::network::scene_pair> pairs;
+        for (const auto& [a, b] : list) pairs.insert(tarvel::network::make_scene_pair(a, b));
+        SCOPED_TRACE(pairs.begin()->first + ":" + pairs.begin()->second);
+        const std::vector<bool> found = tarvel::network::listed_pairs(f.track, pairs);
+        ASSERT_EQ(found.size(), f.track.pairs.size());
+        std::size_t any = 0;
+        for (std::size_t k = 0; k < f.track.pairs.size(); ++k) {
+            const auto& p = f.track.pairs[k];
+            EXPECT_EQ(found[k],
+                      tarvel::network::pair_listed(pairs, f.track.scenes[p.master], f.track.scenes[p.slave]))
+                << k;
+            any += found[k];
+        }
+        EXPECT_EQ(any, named);
+    }
+}
+
+}  // namespace

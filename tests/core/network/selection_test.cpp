@@ -311,6 +311,8 @@ TEST(NetworkSelection, FigureThresholdsIncludeTheirBounds) {
         d.coherence = figures[i][1];
         f.rows[i].detail = d;
     }
+    // The model reads the figures of the rows as they are when it is made.
+    f.track = tarvel::tracks::build_tracks(f.rows).at(0);
     struct case_ { const char* name; conditions c; std::set<std::string> pairs; };
     const case_ cases[] = {
         {"ratio 0.55", ratio(0.55), {"B-A", "C-B"}},
@@ -325,6 +327,7 @@ TEST(NetworkSelection, FigureThresholdsIncludeTheirBounds) {
     }
     // Pairs without figures do not meet a figure threshold.
     f.rows[0].detail.reset();
+    f.track = tarvel::tracks::build_tracks(f.rows).at(0);
     EXPECT_EQ(keys(chosen(f.track, select_network(f.track, coherence(0.0)))),
               (std::set<std::string>{"C-A", "C-B"}));
 }

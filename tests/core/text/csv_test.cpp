@@ -3,6 +3,8 @@
 // read back by an independent reader written here from the formats' rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,28 @@ TEST(SplitTrimmed, TrimsBlanksTabsAndCarriageReturns) {
     EXPECT_EQ(strings(tarvel::split_trimmed(" 1 ,\t2\t, x y ,\r")), (std::vector<std::string>{"1", "2", "x y", ""}));
     EXPECT_EQ(strings(tarvel::split_trimmed("")), std::vector<std::string>{""});
     EXPECT_EQ(tarvel::trim(" \t\r a\nb \r"), "a\nb");
+}
+
+// The splits into a caller's fields (a reader of many rows): the same pieces, as many as
+// the fields hold, and the count of all of them.
+TEST(SplitIntoFields, SamePiecesAndTheirCount) {
+    const std::string_view rows[] = {"", "a", " 1 ,\t2\t, x y ,\r", "a,,b,", "a,b,c,d,e"};
+    for (const std::string_view row : rows) {
+        SCOPED_TRACE(std::string(row));
+        std::vector<std::string_view> all;
+        tarvel::split_fields(row, all);
+        const std::vector<std::string_view> trimmed = tarvel::split_trimmed(row);
+        for (const std::size_t room : {std::size_t{0}, std::size_t{2}, std::size_t{8}}) {
+            std::vector<std::string_view> fields(room), trimmed_fields(room);
+            EXPECT_EQ(tarvel::split_fields(row, std::span<std::string_view>(fields)), all.size());
+            EXPECT_EQ(tarvel::split_trimmed(row, trimmed_fields), trimmed.size());
+            const std::size_t kept = std::min(room, all.size());
+            EXPECT_EQ(strings({fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(kept)}),
+                      strings({all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept)}));
+            EXPECT_EQ(strings({trimmed_fields.begin(), trimmed_fields.begin() + static_cast<std::ptrdiff_t>(kept)}),
+                      strings({trimmed.begin(), trimmed.begin() + static_cast<std::ptrdiff_t>(kept)}));
+        }
+    }
 }
 
 // One RFC 4180 record of a single field read back: quoted fields end at a lone quote,

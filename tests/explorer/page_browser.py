@@ -27,7 +27,7 @@ def missing():
 class Browser:
     """A headless chromium with a fresh profile, ended with close()."""
 
-    def __init__(self, width=1500, height=900):
+    def __init__(self, width=1500, height=900, extra_args=()):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
 
@@ -37,7 +37,7 @@ class Browser:
         for arg in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
                     "--disable-dev-shm-usage", f"--user-data-dir={self.profile}",
-                    f"--window-size={width},{height}"):
+                    f"--window-size={width},{height}", *extra_args):
             options.add_argument(arg)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         # The page says itself when it has loaded (window.tarvelLoaded): get() returns at once.
