@@ -441,13 +441,23 @@ std::string file_name(int file_index, int file_count) {
 void write_rows(std::ostream& out, const std::vector<scene>& scenes, std::size_t first,
                 std::size_t count, const std::vector<std::size_t>& order, char date_sep) {
     const auto& names = column_names();
-    for (std::size_t i = 0; i < order.size(); ++i) out << (i ? "," : "") << names[order[i]];
-    out << '\n';
+    std::vector<std::string_view> fields(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) fields[i] = names[order[i]];
+    std::string text;
+    tarvel::append_catalogue_row(text, fields);
+    std::vector<std::string> cells(order.size());
     for (std::size_t r = first; r < first + count; ++r) {
-        for (std::size_t i = 0; i < order.size(); ++i)
-            out << (i ? "," : "") << cell_text(scenes[r], names[order[i]], date_sep);
-        out << '\n';
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            cells[i] = cell_text(scenes[r], names[order[i]], date_sep);
+            fields[i] = cells[i];
+        }
+        tarvel::append_catalogue_row(text, fields);
+        if (text.size() > (1u << 20)) {
+            out << text;
+            text.clear();
+        }
     }
+    out << text;
 }
 
 void write_offsets(std::ostream& out, const std::vector<scene>& scenes) {

@@ -18,25 +18,33 @@ const std::string& import_header() {
     return header;
 }
 
+void append_catalogue_row(std::string& out, std::span<const std::string_view> fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) out += ',';
+        out += fields[i];
+    }
+    out += '\n';
+}
+
 std::string catalogue_row(const import_row& r) {
+    const std::string beam = std::to_string(r.beam_table_number);
+    const std::string off_nadir = format_text("%.*f", k_off_nadir_decimals, r.off_nadir_deg);
+    const std::string lat = format_text("%.*f", k_lat_lon_decimals, r.lat_deg);
+    const std::string lon = format_text("%.*f", k_lat_lon_decimals, r.lon_deg);
+    std::string pos[3], vel[3];
+    for (int i = 0; i < 3; ++i) {
+        pos[i] = format_text("%.*f", k_position_decimals, r.pos_km[static_cast<std::size_t>(i)]);
+        vel[i] = format_text("%.*f", k_velocity_decimals, r.vel_kms[static_cast<std::size_t>(i)]);
+    }
+    // The columns of k_import_columns, in their order.
+    const std::string_view fields[] = {r.scene_id, r.path,   r.frame,        r.direction, r.mode,   beam,
+                                       off_nadir,  r.polarisation, r.date, r.time,      lat,      lon,
+                                       r.orbit_status, r.steering, pos[0], pos[1],      pos[2],   vel[0],
+                                       vel[1],     vel[2], r.platform,     r.granule_ur, r.footprint};
+    static_assert(std::size(fields) == catalogue::k_import_columns.size());
     std::string row;
     row.reserve(300);
-    for (const std::string* field : {&r.scene_id, &r.path, &r.frame, &r.direction, &r.mode}) {
-        row += *field;
-        row += ',';
-    }
-    append_format(row, "%d,%.*f,%s,%s,%s,%.*f,%.*f,%s,%s,%.*f,%.*f,%.*f,%.*f,%.*f,%.*f,", r.beam_table_number,
-                  k_off_nadir_decimals, r.off_nadir_deg, r.polarisation.c_str(), r.date.c_str(), r.time.c_str(),
-                  k_lat_lon_decimals, r.lat_deg, k_lat_lon_decimals, r.lon_deg, r.orbit_status.c_str(),
-                  r.steering.c_str(), k_position_decimals, r.pos_km[0], k_position_decimals, r.pos_km[1],
-                  k_position_decimals, r.pos_km[2], k_velocity_decimals, r.vel_kms[0], k_velocity_decimals,
-                  r.vel_kms[1], k_velocity_decimals, r.vel_kms[2]);
-    row += r.platform;
-    row += ',';
-    row += r.granule_ur;
-    row += ',';
-    row += r.footprint;
-    row += '\n';
+    append_catalogue_row(row, fields);
     return row;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,6 +113,14 @@ struct import_row {
     std::string granule_ur;    // GRANULE_UR
     std::string footprint;     // FOOTPRINT: the footprint's text (tarvel/map/footprint.h); empty: none
 };
+
+// ---- Writing. ----
+
+// A catalogue row (or the header row) of `fields` in their order, each after a comma but
+// the first, with the line end: how every catalogue is written (the importer's rows, the
+// generator's files). The fields are the caller's to make fit (no line end in any, no
+// comma but in the last, which the reader keeps whole).
+void append_catalogue_row(std::string& out, std::span<const std::string_view> fields);
 
 // The header row of an imported catalogue, with its line end.
 const std::string& import_header();
