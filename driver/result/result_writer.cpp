@@ -12,16 +12,12 @@ result_writer::~result_writer() {
 }
 
 void result_writer::empty_file() const {
-    if (into_ != nullptr) {
-        into_->clear();
-        return;
-    }
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
 }
 
 bool result_writer::add(std::string_view rows, std::size_t tag) {
-    if (into_ == nullptr && fd_ < 0) {
+    if (fd_ < 0) {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0) return false;
     }
@@ -32,12 +28,6 @@ bool result_writer::add(std::string_view rows, std::size_t tag) {
 
 std::optional<std::size_t> result_writer::commit() {
     if (rows_.empty()) return std::nullopt;
-    if (into_ != nullptr) {
-        *into_ += rows_;
-        rows_.clear();
-        marks_.clear();
-        return std::nullopt;
-    }
     // Where the table ends now: the rows go after it, or it is cut back to it.
     const off_t start = ::lseek(fd_, 0, SEEK_END);
     std::size_t done = 0;

@@ -15,9 +15,6 @@ namespace tarvel::driver {
 class result_writer {
 public:
     explicit result_writer(std::string path) : path_(std::move(path)) {}
-    // A writer that appends the rows to `*into` instead of a file (for callers
-    // that run the pairs in process); every write succeeds.
-    explicit result_writer(std::string* into) : into_(into) {}
     ~result_writer();
     result_writer(const result_writer&) = delete;
     result_writer& operator=(const result_writer&) = delete;
@@ -52,7 +49,6 @@ private:
         std::size_t tag;
     };
     std::string path_;
-    std::string* into_ = nullptr;
     int fd_ = -1;
     std::string rows_;
     std::vector<mark> marks_;
