@@ -54,19 +54,24 @@ in_process_engine::in_process_engine(const std::vector<std::string>& option_word
 in_process_engine::~in_process_engine() { finish(); }
 
 void in_process_engine::send(const engine_request& request) {
+    bool was_empty = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        was_empty = requests_.empty();
         requests_.push_back(request);
     }
-    changed_.notify_all();
+    if (was_empty) requests_waiting_.notify_one();
 }
 
 engine_reply in_process_engine::receive() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !replies_.empty() || failure_; });
-    if (replies_.empty()) std::rethrow_exception(failure_);
-    engine_reply reply = std::move(replies_.front());
-    replies_.pop_front();
+    if (taken_.empty()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        replies_waiting_.wait(lock, [this] { return !replies_.empty() || failure_; });
+        if (replies_.empty()) std::rethrow_exception(failure_);
+        taken_.swap(replies_);
+    }
+    engine_reply reply = std::move(taken_.front());
+    taken_.pop_front();
     return reply;
 }
 
@@ -75,33 +80,43 @@ void in_process_engine::finish() {
         const std::lock_guard<std::mutex> lock(mutex_);
         done_ = true;
     }
-    changed_.notify_all();
+    requests_waiting_.notify_one();
     if (worker_.joinable()) worker_.join();
 }
 
 void in_process_engine::work() {
+    std::deque<engine_request> run;
+    std::deque<engine_reply> answered;
+    // Hands the replies made so far to the caller, with what ended the worker if anything.
+    const auto hand_over = [&](std::exception_ptr failure) {
+        bool was_empty = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            was_empty = replies_.empty();
+            for (engine_reply& r : answered) replies_.push_back(std::move(r));
+            if (failure) failure_ = failure;
+        }
+        answered.clear();
+        if (was_empty || failure) replies_waiting_.notify_one();
+    };
     for (;;) {
-        engine_request request;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return !requests_.empty() || done_; });
+            requests_waiting_.wait(lock, [this] { return !requests_.empty() || done_; });
             if (requests_.empty()) return;
-            request = std::move(requests_.front());
-            requests_.pop_front();
+            run.swap(requests_);
         }
         try {
-            engine_reply reply = serve(request);
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                replies_.push_back(std::move(reply));
+            for (const engine_request& request : run) {
+                answered.push_back(serve(request));
+                if (answered.size() == k_reply_run) hand_over(nullptr);
             }
+            run.clear();
+            hand_over(nullptr);
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            failure_ = std::current_exception();
-            changed_.notify_all();
+            hand_over(std::current_exception());
             return;
         }
-        changed_.notify_all();
     }
 }
 

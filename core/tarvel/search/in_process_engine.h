@@ -64,18 +64,23 @@ public:
 
 private:
     static constexpr std::size_t k_window = 512;
+    // The worker hands its replies over after this many at most.
+    static constexpr std::size_t k_reply_run = 64;
 
     void work();
     engine_reply serve(const engine_request& request) const;
 
     engine::run_options options_;
 
+    // The two sides hand each other whole runs of requests and replies: a side takes
+    // everything waiting at once and is woken only when the other's queue was empty.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable requests_waiting_, replies_waiting_;
     std::deque<engine_request> requests_;
     std::deque<engine_reply> replies_;
     std::exception_ptr failure_;  // what ended the worker
     bool done_ = false;
+    std::deque<engine_reply> taken_;  // the caller's: replies taken, not yet received
     std::thread worker_;
 };
 
