@@ -8,9 +8,7 @@
 #include <system_error>
 
 #include "tarvel/search/engine_client.h"
-#include "driver/pairs/progress.h"
-#include "driver/run/table_sink.h"
-#include "driver/run/work_store.h"
+#include "driver/run/program_parts.h"
 #include "driver/settings/params.h"
 #include "tarvel/run/term.h"
 #include "driver/messages.h"
@@ -39,39 +37,6 @@ void write_footprints(const std::string& path, const target_table& table, run_co
     if (!tarvel::write_whole_file(path, text)) fail_run(msg::footprints_not_written, path.c_str());
     say(ctx.out, msg::footprints_written, path.c_str(), table.targets.size(), with);
 }
-
-// The progress line of the pair runs, shown when standard error is a terminal.
-class progress_shown final : public pair_progress {
-public:
-    void start(long long planned) override { line_.emplace(progress_line::wanted() ? planned : 0); }
-    void step() override {
-        if (line_) line_->step();
-    }
-    void clear() override {
-        if (line_) line_->clear();
-    }
-
-private:
-    std::optional<progress_line> line_;
-};
-
-// The program's parts of the search: the scene files in ./work, the engine as a
-// process, the rows into the result table and the detail table.
-struct program_parts {
-    program_parts(const std::string& result_file, const std::string& detail_file, const std::string& engine,
-                  run_context& ctx)
-        : engine_path(engine), sink(result_file, detail_file),
-          parts{store,
-                [this, &ctx](const std::vector<std::string>& words) { return start_engine(engine_path, ctx, words); },
-                sink, &progress} {}
-    program_parts(const program_parts&) = delete;
-    program_parts& operator=(const program_parts&) = delete;
-    std::string engine_path;
-    work_store store;
-    table_sink sink;
-    progress_shown progress;
-    tarvel::search::parts parts;
-};
 
 // Creates the work directory (with any missing parents). The outcome is not
 // checked here: a directory that cannot be made shows when the first file in
@@ -148,13 +113,6 @@ int run_stages(const std::vector<std::string>& args, run_context& ctx, const pro
 }
 
 }  // namespace
-
-long long run_program_pairs(const target_table& table, const std::string& result_file, run_context& ctx,
-                    const std::string& engine, const pair_options& options, const std::string& detail_file) {
-    program_parts program(result_file, detail_file, engine, ctx);
-    const std::unique_ptr<engine_client> client = start_engine(engine, ctx, engine_option_words(options));
-    return search::run_pairs(table, program.store, *client, program.sink, ctx, options, &program.progress);
-}
 
 void remove_run_files(const target_table& table) { work_store().finish(table); }
 

@@ -23,14 +23,6 @@ namespace tarvel::driver {
 using program_pair_stage = std::function<long long(const search::target_table&, const std::string& result_file, run_context&,
                                            const search::pair_options&)>;
 
-// The program's pair runs of a target table selected into ./work: the engine at
-// `engine` started as a process, the rows into the result table `result_file`
-// and, with a `detail_file` (and options.figures), the detail table. Returns the
-// rows written. Errors, stops and messages as in a run of the program.
-long long run_program_pairs(const search::target_table& table, const std::string& result_file, run_context& ctx,
-                    const std::string& engine = COMPUTE_CMD, const search::pair_options& options = {},
-                    const std::string& detail_file = {});
-
 // Runs the driver with the command-line arguments `args` (program name left
 // out), its messages going to `out`. Returns the exit status: 0 when the run
 // finished (also without a target, and for --help and --version), otherwise

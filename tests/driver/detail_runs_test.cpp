@@ -26,6 +26,7 @@
 #include "tarvel/search/selection.h"
 #include "driver/run/work_store.h"
 #include "tests/support/core_names.h"
+#include "tests/driver/program_pairs.h"
 
 namespace fs = std::filesystem;
 using testsupport::run_program;

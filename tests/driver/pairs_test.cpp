@@ -15,6 +15,7 @@
 #include "tests/support/process.h"
 #include "tarvel/run/text.h"
 #include "tests/support/core_names.h"
+#include "tests/driver/program_pairs.h"
 
 namespace {
 
