@@ -69,7 +69,7 @@ public:
 // No scene files: for callers in process, which take every value of a target from the
 // target table. The inventory listed without the list file, no left over scene, no
 // pair log file.
-class memory_scene_store final : public scene_store {
+class memory_scene_store : public scene_store {
 public:
     std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override;
     std::unordered_set<std::string> left_over_scenes() override { return {}; }

@@ -62,17 +62,12 @@ double number_of(std::string_view text) {
     return value;
 }
 
-// No scene files, as memory_scene_store; the values of every target's row that the
+// No scene files (a memory_scene_store) and the values of every target's row that the
 // catalogue's scenes show, by summary path.
-class catalogue_store final : public scene_store {
+class catalogue_store final : public memory_scene_store {
 public:
-    std::vector<std::string> list_inventory(const std::string& dir, run_context& ctx) override {
-        return memory_.list_inventory(dir, ctx);
-    }
-    std::unordered_set<std::string> left_over_scenes() override { return {}; }
-    bool needs_states() const override { return true; }
     void keep(const target_files& files, run_context& ctx) override {
-        memory_.keep(files, ctx);
+        memory_scene_store::keep(files, ctx);
         const scene_row& row = files.row;
         catalogue_scene c;
         c.lat = number_of(stripped(row.clat));
@@ -87,20 +82,8 @@ public:
         c.steering = stripped(row.steering);
         scenes_.emplace(files.summary_path, std::move(c));
     }
-    std::optional<scene_summary> read_summary(const std::string& path) override { return memory_.read_summary(path); }
-    void remove_scenes(const target_table&) override {}
-    void finish(const target_table&) override {}
-    void start_pairs() override {}
-    void keep_log(const std::string&, const std::string&) override {}
-    bool settle_log(std::string_view, std::string_view, const engine_reply&, const std::function<std::string()>&,
-                    run_context&) override {
-        return true;
-    }
 
     std::unordered_map<std::string, catalogue_scene> scenes_;
-
-private:
-    memory_scene_store memory_;
 };
 
 }  // namespace
